@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Sets up, builds build/kestrow and converts the sample image that ships with the project.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh
+cmake --preset release >/dev/null
+cmake --build --preset release --target kestrow
+mkdir -p build/demo
+set -x
+build/kestrow samples/demo.bmp \
+    -savetiles build/demo/tiles.bin \
+    -savetilemap build/demo/tilemap.bin \
+    -savepalette build/demo/palette.bin \
+    -palettetext sms

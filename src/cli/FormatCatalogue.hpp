@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+
+namespace kestrow {
+
+// Output formats of tile and tilemap files. The values index the catalogue's tables and are
+// part of the interface: never renumber them.
+enum class CompressionFormat : std::int32_t {
+    Uncompressed = 0,
+    Stc0 = 1,
+    Stc4 = 2,
+    PsGaiden = 3,
+    Zx7 = 4,
+    ApLib = 5,
+    Raw1Bpp = 6,
+    Raw2Bpp = 7,
+    Stm = 8,
+};
+
+enum class PaletteFormat : std::int32_t {
+    Sms = 0,
+    Gg = 1,
+    Cl123 = 2,
+};
+
+// Display name for messages; "Unknown" outside the enumeration.
+const char* CompressionFormatName(CompressionFormat format);
+// File extension without a dot; "bin" for Uncompressed and outside the enumeration.
+const char* CompressionFormatFileExtension(CompressionFormat format);
+// Whether the format can hold tile data (everything but STM).
+bool SupportsTiles(CompressionFormat format);
+// Whether the format can hold tilemap data (uncompressed, ZX7, aPLib, STM).
+bool SupportsTilemap(CompressionFormat format);
+
+} // namespace kestrow

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "tiles/TileSet.hpp"
+
+namespace kestrow {
+
+// PSGaiden tile file: a 16-bit tile count, then one record per tile. Throws std::runtime_error
+// for 65536 tiles or more.
+std::vector<std::uint8_t> CompressPsGaidenTiles(const std::vector<Tile>& tiles);
+
+} // namespace kestrow

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace kestrow {
+
+// STM stream of a flat tilemap stream (little-endian words) for a map `width` cells wide.
+// Throws std::runtime_error when the width does not fit the one-byte header.
+std::vector<std::uint8_t> CompressStm(const std::vector<std::uint8_t>& stream, std::int32_t width);
+
+} // namespace kestrow

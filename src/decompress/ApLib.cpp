@@ -1,0 +1,8 @@
+// Placeholder until this stage is built: every entry point refuses to run.
+#include "decompress/ApLib.hpp"
+#include <stdexcept>
+
+namespace kestrow {
+
+std::vector<std::uint8_t> DecompressApLib(const std::vector<std::uint8_t>&, std::size_t) { throw std::logic_error("not built yet"); }
+} // namespace kestrow

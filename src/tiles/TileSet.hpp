@@ -1,0 +1,44 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "image/IndexedImage.hpp"
+
+namespace kestrow {
+
+// One 8x8 block of palette indices; Pixels[8 * y + x] is column x of row y.
+struct Tile {
+    std::array<std::uint8_t, 64> Pixels{};
+
+    friend bool operator==(const Tile&, const Tile&) = default;
+};
+
+// One cell of the tilemap: which tile, and how the hardware should draw it.
+struct TilemapEntry {
+    std::int32_t TileIndex = 0;
+    bool HFlip = false;
+    bool VFlip = false;
+    bool SpritePalette = false;
+    bool Priority = false;
+
+    friend bool operator==(const TilemapEntry&, const TilemapEntry&) = default;
+};
+
+// The unique tiles of an image and the map that rebuilds it from them.
+// Tilemap holds TilesWide * TilesHigh entries, row-major. In 8x16 sprite mode TilesHigh counts
+// 16-pixel rows and every stored block is two consecutive tiles, upper half first.
+struct TileSet {
+    std::vector<Tile> Tiles;
+    std::vector<TilemapEntry> Tilemap;
+    std::int32_t TilesWide = 0;
+    std::int32_t TilesHigh = 0;
+};
+
+// Cuts the image into 8x8 cells (or 8x16 blocks), keeping each distinct content once and,
+// with mirror on, matching left-right, top-bottom and half-turn mirrored repeats.
+TileSet ExtractTiles(const IndexedImage& image, bool removeDuplicates, bool mirror,
+                     bool sprite8x16, bool spritePalette, bool inFrontOfSprites);
+
+} // namespace kestrow

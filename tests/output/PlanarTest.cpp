@@ -1,0 +1,77 @@
+#include "output/Planar.hpp"
+
+#include <gtest/gtest.h>
+
+namespace kestrow {
+namespace {
+
+std::vector<std::uint8_t> Repeat(std::vector<std::uint8_t> pattern, int times) {
+    std::vector<std::uint8_t> bytes(pattern.size() * static_cast<std::size_t>(times));
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = pattern[i % pattern.size()];
+    }
+    return bytes;
+}
+
+Tile TileWithRow0(std::initializer_list<std::uint8_t> row0) {
+    Tile tile;
+    std::copy(row0.begin(), row0.end(), tile.Pixels.begin());
+    return tile;
+}
+
+std::vector<std::uint8_t> Packed(const Tile& tile) {
+    const auto planar = PackTilePlanar(tile);
+    return {planar.begin(), planar.end()};
+}
+
+TEST(PackTilePlanar, MatchesTheHardwareLayout) {
+    Tile ones;
+    ones.Pixels.fill(1);
+    EXPECT_EQ(Packed(ones), Repeat({0xFF, 0x00, 0x00, 0x00}, 8));
+
+    Tile fifteen;
+    fifteen.Pixels.fill(15);
+    EXPECT_EQ(Packed(fifteen), Repeat({0xFF}, 32));
+    EXPECT_EQ(Packed(Tile{}), Repeat({0x00}, 32));
+
+    Tile corner;
+    corner.Pixels[0] = 15;
+    auto expected = Repeat({0x80}, 4);
+    expected.resize(32, 0);
+    EXPECT_EQ(Packed(corner), expected);
+}
+
+TEST(PackTilePlanar, KeepsOnlyTheLowFourBitsOfEachIndex) {
+    const struct {
+        Tile Input;
+        std::vector<std::uint8_t> FirstRow;
+    } cases[] = {
+        {TileWithRow0({0, 1, 2, 3, 4, 5, 6, 7}), {0x55, 0x33, 0x0F, 0x00}},
+        {TileWithRow0({8, 9, 10, 11, 12, 13, 14, 15}), {0x55, 0x33, 0x0F, 0xFF}},
+        {TileWithRow0({16, 17, 18, 19, 20, 21, 22, 23}), {0x55, 0x33, 0x0F, 0x00}},
+    };
+    for (const auto& c : cases) {
+        auto expected = c.FirstRow;
+        expected.resize(32, 0);
+        EXPECT_EQ(Packed(c.Input), expected);
+    }
+}
+
+TEST(FormatTilesAsSmsHex, WritesACommentAndOneDataLinePerTile) {
+    EXPECT_EQ(FormatTilesAsSmsHex({}), "");
+
+    Tile ones;
+    ones.Pixels.fill(1);
+    std::string row;
+    for (int i = 0; i < 8; ++i) {
+        row += " $FF $00 $00 $00";
+    }
+    EXPECT_EQ(FormatTilesAsSmsHex({ones}), "; Tile index $000\n.db" + row + "\n");
+
+    const std::string many = FormatTilesAsSmsHex(std::vector<Tile>(4097, ones));
+    EXPECT_NE(many.find("; Tile index $00A\n"), std::string::npos);
+    EXPECT_NE(many.find("; Tile index $1000\n"), std::string::npos);
+}
+
+} // namespace
+} // namespace kestrow

@@ -1,0 +1,186 @@
+#pragma once
+
+// Helpers shared by the tests: scratch folders, whole-file reads and writes, indexed BMP
+// files built from pixel values, and running the kestrow binary as a user would.
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+#include "image/IndexedImage.hpp"
+
+namespace kestrow::test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A fresh folder under the system temp directory, removed with everything in it on destruction.
+class ScratchDir {
+public:
+    ScratchDir() {
+        std::random_device seed;
+        std::mt19937_64 random(seed());
+        Path_ = std::filesystem::temp_directory_path() /
+                ("kestrow-test-" + std::to_string(random()));
+        std::filesystem::create_directories(Path_);
+    }
+    ~ScratchDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(Path_, ignored);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    const std::filesystem::path& Path() const { return Path_; }
+    std::string File(const std::string& name) const { return (Path_ / name).string(); }
+
+private:
+    std::filesystem::path Path_;
+};
+
+inline void WriteFileBytes(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+inline Bytes ReadFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline std::string ReadFileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Describes an uncompressed indexed BMP. Pixels are row-major from the top row, one index per
+// pixel; the builder packs them at the given depth and stores rows in the file's order.
+struct BmpSpec {
+    std::int32_t Width = 1;
+    std::int32_t Height = 1;
+    std::uint16_t BitsPerPixel = 8;
+    std::vector<Color> Palette;
+    std::vector<std::uint8_t> Pixels;
+    bool TopDown = false;            // store a negative height, top row first
+    std::uint32_t ColoursUsed = 0;   // header field at offset 46 (0: default)
+    std::uint32_t HeaderSize = 40;
+    std::uint32_t Compression = 0;
+};
+
+inline void PutLe16(Bytes& bytes, std::size_t at, std::uint32_t value) {
+    bytes[at] = static_cast<std::uint8_t>(value);
+    bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+inline void PutLe32(Bytes& bytes, std::size_t at, std::uint32_t value) {
+    PutLe16(bytes, at, value & 0xFFFF);
+    PutLe16(bytes, at + 2, value >> 16);
+}
+
+// The palette written is exactly spec.Palette (pad it yourself to match ColoursUsed).
+inline Bytes BuildIndexedBmp(const BmpSpec& spec) {
+    const std::size_t stride =
+        ((static_cast<std::size_t>(spec.Width) * spec.BitsPerPixel + 31) / 32) * 4;
+    const std::size_t rows = static_cast<std::size_t>(spec.Height < 0 ? -spec.Height : spec.Height);
+    const std::size_t paletteOffset = 14 + spec.HeaderSize;
+    const std::size_t pixelOffset = paletteOffset + 4 * spec.Palette.size();
+    Bytes bytes(pixelOffset + stride * rows, 0);
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    PutLe32(bytes, 2, static_cast<std::uint32_t>(bytes.size()));
+    PutLe32(bytes, 10, static_cast<std::uint32_t>(pixelOffset));
+    PutLe32(bytes, 14, spec.HeaderSize);
+    PutLe32(bytes, 18, static_cast<std::uint32_t>(spec.Width));
+    PutLe32(bytes, 22, static_cast<std::uint32_t>(spec.TopDown ? -spec.Height : spec.Height));
+    PutLe16(bytes, 26, 1);
+    PutLe16(bytes, 28, spec.BitsPerPixel);
+    PutLe32(bytes, 30, spec.Compression);
+    PutLe32(bytes, 46, spec.ColoursUsed);
+    for (std::size_t k = 0; k < spec.Palette.size(); ++k) {
+        bytes[paletteOffset + 4 * k + 0] = spec.Palette[k].B;
+        bytes[paletteOffset + 4 * k + 1] = spec.Palette[k].G;
+        bytes[paletteOffset + 4 * k + 2] = spec.Palette[k].R;
+    }
+    for (std::size_t y = 0; y < rows; ++y) {
+        const std::size_t storedRow = spec.TopDown ? y : rows - 1 - y;
+        std::uint8_t* row = bytes.data() + pixelOffset + storedRow * stride;
+        for (std::size_t x = 0; x < static_cast<std::size_t>(spec.Width); ++x) {
+            const std::uint8_t v = spec.Pixels[y * static_cast<std::size_t>(spec.Width) + x];
+            switch (spec.BitsPerPixel) {
+            case 8: row[x] = v; break;
+            case 4: row[x / 2] |= static_cast<std::uint8_t>((x % 2 == 0) ? (v << 4) : (v & 0xF)); break;
+            case 1: row[x / 8] |= static_cast<std::uint8_t>((v & 1) << (7 - x % 8)); break;
+            default: break;
+            }
+        }
+    }
+    return bytes;
+}
+
+// A 4-bit BMP of the image's palette and pixels, the simplest input that keeps a palette.
+inline Bytes BuildBmpOf(const IndexedImage& image) {
+    BmpSpec spec;
+    spec.Width = image.Width;
+    spec.Height = image.Height;
+    spec.BitsPerPixel = image.Palette.size() <= 16 ? 4 : 8;
+    spec.Palette = image.Palette;
+    spec.ColoursUsed = static_cast<std::uint32_t>(image.Palette.size());
+    spec.Pixels = image.Pixels;
+    return BuildIndexedBmp(spec);
+}
+
+struct ProcessResult {
+    int ExitStatus = -1;
+    std::string Out;
+    std::string Err;
+};
+
+inline std::string QuoteForShell(const std::string& argument) {
+    std::string quoted = "'";
+    for (char c : argument) {
+        if (c == '\'') {
+            quoted += "'\\''";
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "'";
+}
+
+// Runs a program with the arguments in `workDir`, capturing its streams.
+inline ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                                const std::filesystem::path& workDir) {
+    const std::string out = (workDir / ".stdout").string();
+    const std::string err = (workDir / ".stderr").string();
+    std::string command = "cd " + QuoteForShell(workDir.string()) + " && " + QuoteForShell(program);
+    for (const std::string& arg : args) {
+        command += " " + QuoteForShell(arg);
+    }
+    command += " >" + QuoteForShell(out) + " 2>" + QuoteForShell(err) + " </dev/null";
+    const int status = std::system(command.c_str());
+    ProcessResult result;
+    result.ExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.Out = ReadFileText(out);
+    result.Err = ReadFileText(err);
+    std::filesystem::remove(out);
+    std::filesystem::remove(err);
+    return result;
+}
+
+// Runs the kestrow binary of this build.
+inline ProcessResult RunKestrow(const std::vector<std::string>& args,
+                                const std::filesystem::path& workDir) {
+    return RunProgram(KESTROW_BINARY, args, workDir);
+}
+
+} // namespace kestrow::test
