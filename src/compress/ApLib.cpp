@@ -1,8 +1,282 @@
-// Placeholder until this stage is built: every entry point refuses to run.
+// aPLib stream: data bytes and bit bytes interleaved in one sequence. The first byte is the first
+// input byte, sent as it is. Bits are packed eight to a bit byte, from bit 7 down; a bit byte takes
+// its place in the stream when its first bit is written, so the data bytes of later items follow
+// it. Items, by their leading bits:
+//   0                      literal: one data byte.
+//   1 1 1 dddd             one byte copied from d (1..15) back; d = 0 writes a zero byte.
+//   1 1 0 + byte           short match: byte = offset * 2 + (length - 2), offset 1..127,
+//                          length 2..3; the byte 0 ends the stream.
+//   1 0 + gamma(2) + gamma(L)   repeat match: L bytes from the last offset (only after a literal
+//                          or a one-byte copy).
+//   1 0 + gamma(hi) + byte + gamma(L')   long match: offset = (hi - 3 + flag) * 256 + byte, where
+//                          flag is 1 right after a match; L' is the length less 2 for offsets
+//                          below 128 or from 32000, less 1 from 1280 to 31999, less 0 otherwise.
+// A gamma code of v >= 2 sends the bits of v below its top bit, each followed by 1 if more come
+// and 0 after the last.
 #include "compress/ApLib.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <limits>
 #include <stdexcept>
 
 namespace kestrow {
+namespace {
 
-std::vector<std::uint8_t> CompressApLib(const std::vector<std::uint8_t>&) { throw std::logic_error("not built yet"); }
+constexpr int MaxMatchLength = 65535;
+constexpr int MaxMatchOffset = 65023;
+constexpr int MaxCandidates = 64;
+constexpr int MaxNearCopyOffset = 15;
+
+struct EncodeState {
+    std::int32_t Position = 1;
+    std::int32_t LastOffset = 0;
+    std::int32_t AfterMatch = 0;
+};
+
+struct BitWriter {
+    std::vector<std::uint8_t>& Output;
+    // The bits of the open bit byte behind a leading 1; 256 or more once eight are held.
+    int Accumulator = 1;
+    std::uint64_t BitByteIndex = 0;
+
+    void PutBit(int bit) {
+        if (Accumulator >= 256) {
+            Output[BitByteIndex] = static_cast<std::uint8_t>(Accumulator);
+            Output.push_back(0);
+            BitByteIndex = Output.size() - 1;
+            Accumulator = 1;
+        }
+        Accumulator = Accumulator * 2 + bit;
+    }
+
+    void PutByte(std::uint8_t byte) { Output.push_back(byte); }
+
+    void PutGamma(std::uint32_t value) {
+        int top = 31;
+        while (((value >> top) & 1u) == 0) {
+            --top;
+        }
+        for (int bit = top - 1; bit >= 0; --bit) {
+            PutBit(static_cast<int>((value >> bit) & 1u));
+            PutBit(bit > 0 ? 1 : 0);
+        }
+    }
+
+    // Pads the open bit byte with zero bits and stores it.
+    void Finish() {
+        while (Accumulator < 256) {
+            Accumulator *= 2;
+        }
+        Output[BitByteIndex] = static_cast<std::uint8_t>(Accumulator);
+    }
+};
+
+// How many leading bytes of a[0..] and b[0..] agree, at most `limit`. The ranges may overlap.
+int CountAgreeing(const std::uint8_t* a, const std::uint8_t* b, int limit) {
+    int count = 0;
+    while (count + 8 <= limit) {
+        std::uint64_t wordA;
+        std::uint64_t wordB;
+        std::memcpy(&wordA, a + count, 8);
+        std::memcpy(&wordB, b + count, 8);
+        const std::uint64_t difference = wordA ^ wordB;
+        if (difference != 0) {
+            if constexpr (std::endian::native == std::endian::little) {
+                return count + std::countr_zero(difference) / 8;
+            } else {
+                return count + std::countl_zero(difference) / 8;
+            }
+        }
+        count += 8;
+    }
+    while (count < limit && a[count] == b[count]) {
+        ++count;
+    }
+    return count;
+}
+
+struct Match {
+    int Length = 0;
+    int Offset = 0;
+};
+
+struct HashChainMatchFinder {
+    const std::vector<std::uint8_t>& Input;
+    // Latest inserted position per pair of leading bytes, -1 for none.
+    std::vector<std::int32_t> Head;
+    // Per position, the previous inserted position with the same two bytes, -1 at the end.
+    std::vector<std::int32_t> Chain;
+
+    explicit HashChainMatchFinder(const std::vector<std::uint8_t>& input)
+        : Input(input), Head(65536, -1), Chain(input.size(), -1) {}
+
+    int KeyAt(std::size_t position) const { return Input[position] + 256 * Input[position + 1]; }
+
+    void Insert(std::int32_t position) {
+        if (static_cast<std::size_t>(position) + 1 >= Input.size()) {
+            return;
+        }
+        const int key = KeyAt(static_cast<std::size_t>(position));
+        Chain[static_cast<std::size_t>(position)] = Head[static_cast<std::size_t>(key)];
+        Head[static_cast<std::size_t>(key)] = position;
+    }
+
+    // The longest earlier copy of the bytes at `position`, nearest first among equals, looking at
+    // no more than 64 candidates and none farther back than `window`.
+    Match FindLongest(std::int32_t position, int maxLength, int window) const {
+        Match best;
+        const std::uint8_t* current = Input.data() + position;
+        std::int32_t candidate =
+            Head[static_cast<std::size_t>(KeyAt(static_cast<std::size_t>(position)))];
+        for (int spent = 0; spent < MaxCandidates && candidate >= 0; ++spent) {
+            if (position - candidate > window) {
+                break;
+            }
+            const std::uint8_t* earlier = Input.data() + candidate;
+            // A candidate can beat the best only if it also agrees just past the best length;
+            // checking that byte first keeps long runs from being counted over and over.
+            if (best.Length == 0 || earlier[best.Length] == current[best.Length]) {
+                const int length = CountAgreeing(earlier, current, maxLength);
+                if (length > best.Length) {
+                    best = {length, position - candidate};
+                    if (length == maxLength) {
+                        break; // no later candidate can be strictly longer
+                    }
+                }
+            }
+            candidate = Chain[static_cast<std::size_t>(candidate)];
+        }
+        return best;
+    }
+};
+
+// Writes one item covering `length` bytes from the state's position and moves past it.
+void EmitEdge(BitWriter& writer, const std::vector<std::uint8_t>& input, EncodeState& state,
+              int length, int offset) {
+    if (length == 1) {
+        const std::uint8_t byte = input[static_cast<std::size_t>(state.Position)];
+        if (offset == 0 && byte != 0) {
+            writer.PutBit(0);
+            writer.PutByte(byte);
+        } else {
+            writer.PutBit(1);
+            writer.PutBit(1);
+            writer.PutBit(1);
+            for (int bit = 3; bit >= 0; --bit) {
+                writer.PutBit((offset >> bit) & 1);
+            }
+        }
+    } else if (offset == state.LastOffset && state.AfterMatch == 0) {
+        writer.PutBit(1);
+        writer.PutBit(0);
+        writer.PutGamma(2);
+        writer.PutGamma(static_cast<std::uint32_t>(length));
+    } else if (length <= 3 && offset >= 1 && offset <= 127) {
+        writer.PutBit(1);
+        writer.PutBit(1);
+        writer.PutBit(0);
+        writer.PutByte(static_cast<std::uint8_t>(offset * 2 + (length - 2)));
+    } else {
+        const int adjustment = (offset < 128 || offset >= 32000) ? 2 : (offset >= 1280 ? 1 : 0);
+        writer.PutBit(1);
+        writer.PutBit(0);
+        writer.PutGamma(static_cast<std::uint32_t>(offset / 256 + 3 - state.AfterMatch));
+        writer.PutByte(static_cast<std::uint8_t>(offset % 256));
+        writer.PutGamma(static_cast<std::uint32_t>(length - adjustment));
+    }
+    state.Position += length;
+    if (length >= 2) {
+        state.LastOffset = offset;
+        state.AfterMatch = 1;
+    } else {
+        state.AfterMatch = 0;
+    }
+}
+
+} // namespace
+
+std::vector<std::uint8_t> CompressApLib(const std::vector<std::uint8_t>& input) {
+    std::vector<std::uint8_t> output;
+    if (input.empty()) {
+        return output;
+    }
+    // Positions and chain entries are 32-bit signed.
+    if (input.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+        throw std::length_error("aPLib input is larger than 2 GiB");
+    }
+    const auto n = static_cast<std::int32_t>(input.size());
+    output.reserve(input.size() / 2 + 16);
+    output.push_back(input[0]);
+    output.push_back(0);
+    BitWriter writer{output, 1, 1};
+    EncodeState state;
+
+    if (n >= 2) {
+        HashChainMatchFinder finder(input);
+        finder.Insert(0);
+        const std::uint8_t* data = input.data();
+        for (std::int32_t i = 1; i < n; i = state.Position) {
+            const int repeatOffset = state.LastOffset;
+            const bool afterMatch = state.AfterMatch != 0;
+            const int maxLength = std::min(n - i, MaxMatchLength);
+            const int window = std::min(i, MaxMatchOffset);
+
+            int repeatLength = 0;
+            if (!afterMatch && repeatOffset != 0 && i >= repeatOffset) {
+                repeatLength = CountAgreeing(data + i - repeatOffset, data + i, maxLength);
+            }
+
+            Match longest;
+            if (i + 1 < n) {
+                longest = finder.FindLongest(i, maxLength, window);
+            }
+
+            int nearOffset = 0;
+            if (data[i] != 0) {
+                const int farthest = std::min(i, MaxNearCopyOffset);
+                for (int k = 1; k <= farthest; ++k) {
+                    if (data[i - k] == data[i] && !(afterMatch && k == repeatOffset)) {
+                        nearOffset = k;
+                        break;
+                    }
+                }
+            }
+
+            const int len = longest.Length;
+            const int off = longest.Offset;
+            if (repeatLength >= 2 && repeatLength >= len) {
+                EmitEdge(writer, input, state, repeatLength, repeatOffset);
+            } else if (len < 2) {
+                EmitEdge(writer, input, state, 1, nearOffset);
+            } else if (repeatOffset != 0 && !afterMatch && off == repeatOffset) {
+                EmitEdge(writer, input, state, len, repeatOffset);
+            } else if (len >= 4 && len <= MaxMatchLength && off >= 1 && off <= MaxMatchOffset) {
+                EmitEdge(writer, input, state, len, off);
+            } else if (len == 2 && off <= 1279) {
+                EmitEdge(writer, input, state, 2, off);
+            } else if (len == 3 && off >= 1 && off <= 31999) {
+                EmitEdge(writer, input, state, 3, off);
+            } else if (repeatLength >= 2) {
+                EmitEdge(writer, input, state, repeatLength, repeatOffset);
+            } else {
+                EmitEdge(writer, input, state, 1, nearOffset);
+            }
+
+            for (std::int32_t p = i; p < state.Position; ++p) {
+                finder.Insert(p);
+            }
+        }
+    }
+
+    // End marker: a short match with offset 0.
+    writer.PutBit(1);
+    writer.PutBit(1);
+    writer.PutBit(0);
+    writer.PutByte(0);
+    writer.Finish();
+    return output;
+}
+
 } // namespace kestrow
