@@ -41,7 +41,7 @@ Bytes Flatten(const std::vector<Element>& elements, Packer pack) {
 }
 
 // The flat planar stream lives only until the compressor has returned.
-Bytes EncodeTiles(const std::vector<Tile>& tiles, CompressionFormat format) {
+Bytes EncodeTilesAs(const std::vector<Tile>& tiles, CompressionFormat format) {
     switch (format) {
     case CompressionFormat::Uncompressed:
         return Flatten(tiles, PackTilePlanar);
@@ -65,7 +65,7 @@ Bytes EncodeTiles(const std::vector<Tile>& tiles, CompressionFormat format) {
 }
 
 // The word stream is built from the offset indices, so compressed tilemaps carry them too.
-Bytes EncodeTilemap(const std::vector<TilemapEntry>& tilemap, std::int32_t tilesWide,
+Bytes EncodeTilemapAs(const std::vector<TilemapEntry>& tilemap, std::int32_t tilesWide,
                     CompressionFormat format, std::int32_t tileOffset) {
     Bytes stream = tileOffset != 0
                        ? Flatten(OffsetTilemapTileIndices(tilemap, tileOffset), PackTilemapEntry)
@@ -86,22 +86,32 @@ Bytes EncodeTilemap(const std::vector<TilemapEntry>& tilemap, std::int32_t tiles
 
 } // namespace
 
-void SaveTilesBin(const std::string& path, const std::vector<Tile>& tiles,
-                  CompressionFormat format) {
+std::vector<std::uint8_t> EncodeTilesBin(const std::vector<Tile>& tiles, CompressionFormat format) {
     if (!SupportsTiles(format)) {
         throw std::runtime_error(std::string(CompressionFormatName(format)) +
                                  " doesn't support tile data.");
     }
-    WriteBinaryFile(path, EncodeTiles(tiles, format));
+    return EncodeTilesAs(tiles, format);
 }
 
-void SaveTilemapBin(const std::string& path, const std::vector<TilemapEntry>& tilemap,
-                    std::int32_t tilesWide, CompressionFormat format, std::int32_t tileOffset) {
+std::vector<std::uint8_t> EncodeTilemapBin(const std::vector<TilemapEntry>& tilemap,
+                                           std::int32_t tilesWide, CompressionFormat format,
+                                           std::int32_t tileOffset) {
     if (!SupportsTilemap(format)) {
         throw std::runtime_error(std::string(CompressionFormatName(format)) +
                                  " doesn't support tilemap data.");
     }
-    WriteBinaryFile(path, EncodeTilemap(tilemap, tilesWide, format, tileOffset));
+    return EncodeTilemapAs(tilemap, tilesWide, format, tileOffset);
+}
+
+void SaveTilesBin(const std::string& path, const std::vector<Tile>& tiles,
+                  CompressionFormat format) {
+    WriteBinaryFile(path, EncodeTilesBin(tiles, format));
+}
+
+void SaveTilemapBin(const std::string& path, const std::vector<TilemapEntry>& tilemap,
+                    std::int32_t tilesWide, CompressionFormat format, std::int32_t tileOffset) {
+    WriteBinaryFile(path, EncodeTilemapBin(tilemap, tilesWide, format, tileOffset));
 }
 
 } // namespace kestrow

@@ -9,6 +9,14 @@
 
 namespace kestrow {
 
+// The complete contents of a tile file (or of a tilemap file, after the tile offset) in the
+// given format. Throws std::runtime_error when the format cannot hold the data, the offset
+// leaves the 9-bit range or the encoder refuses the input.
+std::vector<std::uint8_t> EncodeTilesBin(const std::vector<Tile>& tiles, CompressionFormat format);
+std::vector<std::uint8_t> EncodeTilemapBin(const std::vector<TilemapEntry>& tilemap,
+                                           std::int32_t tilesWide, CompressionFormat format,
+                                           std::int32_t tileOffset);
+
 // Encode the tiles (or the tilemap, after the tile offset) in the given format and write the
 // complete file in one piece. Every refusal happens before the file is opened. Throws
 // std::runtime_error with a complete message.
