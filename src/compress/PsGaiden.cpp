@@ -73,6 +73,11 @@ unsigned AppendBitplane(std::vector<std::uint8_t>& out, const Bitplane* planes, 
         }
     }
 
+    // Uniform 0x00 and 0xFF bitplanes take codes 0 and 1 whatever they copy.
+    if (commonCount == 8 && (common == 0x00 || common == 0xFF)) {
+        return common == 0x00 ? 0 : 1;
+    }
+
     // The earlier bitplane, plain or inverted, that matches most rows; the first one found
     // keeps a tie.
     int sourceCount = 0;
@@ -90,12 +95,6 @@ unsigned AppendBitplane(std::vector<std::uint8_t>& out, const Bitplane* planes, 
         }
     }
 
-    if (commonCount == 8 && common == 0x00) {
-        return 0;
-    }
-    if (commonCount == 8 && common == 0xFF) {
-        return 1;
-    }
     if (commonCount >= 3 || sourceCount >= 3) {
         const Bitplane sourcePlane = inverted ? ~planes[source] : planes[source];
         if (sourceCount == 8) {
