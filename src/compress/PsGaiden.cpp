@@ -1,8 +1,150 @@
-// Placeholder until this stage is built: every entry point refuses to run.
+// PSGaiden tile file: the tile count as two bytes (low byte first), then one record per tile.
+//
+// A record codes the tile's four bitplanes (eight row bytes each, row 0 first). Its first byte
+// holds one 2-bit method code per bitplane, bitplane 0 in bits 7-6 down to bitplane 3 in bits 1-0:
+// 00 = every row 0x00, 01 = every row 0xFF, 10 = a compressed block, 11 = the eight row bytes.
+// A compressed block starts with 0x00-0x02 (exact copy of an earlier bitplane of the tile),
+// 0x10-0x12 (its inverted copy), 0x20-0x22 or 0x40-0x42 (plain or inverted copy, then a mask of
+// the rows that match it and the bytes of the rows that don't). Any other first byte is a mask
+// of the rows equal to a common byte, followed by that byte and then the other rows. In every mask
+// bit 7 stands for row 0; a common-byte mask has at least three bits set, which keeps it apart
+// from the copy commands.
 #include "compress/PsGaiden.hpp"
+
+#include "output/Planar.hpp"
+
+#include <bit>
 #include <stdexcept>
 
 namespace kestrow {
+namespace {
 
-std::vector<std::uint8_t> CompressPsGaidenTiles(const std::vector<Tile>&) { throw std::logic_error("not built yet"); }
+// One bitplane with row r in byte 7 - r, so that row 0 is the most significant byte.
+using Bitplane = std::uint64_t;
+
+constexpr std::uint64_t LowSevenBits = 0x7F7F7F7F7F7F7F7FULL;
+constexpr std::uint64_t EveryByte = 0x0101010101010101ULL;
+constexpr std::size_t MaxTileCount = 65535;
+
+// Bit 7 of every byte of the result is set exactly where that byte of x is zero.
+std::uint64_t MarkZeroBytes(std::uint64_t x) {
+    const std::uint64_t low = (x & LowSevenBits) + LowSevenBits;
+    return ~(low | x | LowSevenBits);
+}
+
+int CountEqualRows(Bitplane a, Bitplane b) {
+    return std::popcount(MarkZeroBytes(a ^ b));
+}
+
+// The mask byte of the rows where a and b agree, row 0 in bit 7.
+std::uint8_t MaskEqualRows(Bitplane a, Bitplane b) {
+    // Byte 7 - r of the marks holds row r's flag in its bit 0; the multiplication gathers those
+    // eight bits into the top byte as bit 7 - r, with no two partial products overlapping.
+    const std::uint64_t marks = MarkZeroBytes(a ^ b) >> 7;
+    return static_cast<std::uint8_t>((marks * 0x0102040810204080ULL) >> 56);
+}
+
+std::uint8_t RowOf(Bitplane plane, int row) {
+    return static_cast<std::uint8_t>(plane >> (8 * (7 - row)));
+}
+
+// Appends the rows whose bit in mask is clear, row 0 first.
+void AppendUnmaskedRows(std::vector<std::uint8_t>& out, Bitplane plane, std::uint8_t mask) {
+    for (int row = 0; row < 8; ++row) {
+        if ((mask & (0x80u >> row)) == 0) {
+            out.push_back(RowOf(plane, row));
+        }
+    }
+}
+
+// Codes bitplane p of a tile (earlier bitplanes in planes[0..p-1]) and returns its method code.
+unsigned AppendBitplane(std::vector<std::uint8_t>& out, const Bitplane* planes, int p) {
+    const Bitplane plane = planes[p];
+
+    // The most frequent row value; the lowest value wins a tie.
+    std::uint8_t common = 0;
+    int commonCount = 0;
+    for (int row = 0; row < 8; ++row) {
+        const std::uint8_t value = RowOf(plane, row);
+        const int count = CountEqualRows(plane, value * EveryByte);
+        if (count > commonCount || (count == commonCount && value < common)) {
+            common = value;
+            commonCount = count;
+        }
+    }
+
+    // Uniform 0x00 and 0xFF bitplanes take codes 0 and 1 whatever they copy.
+    if (commonCount == 8 && (common == 0x00 || common == 0xFF)) {
+        return common == 0x00 ? 0 : 1;
+    }
+
+    // The earlier bitplane, plain or inverted, that matches most rows; the first one found
+    // keeps a tie.
+    int sourceCount = 0;
+    int source = 0;
+    bool inverted = false;
+    for (int candidate = 0; candidate < p; ++candidate) {
+        for (const bool invert : {false, true}) {
+            const int count =
+                CountEqualRows(plane, invert ? ~planes[candidate] : planes[candidate]);
+            if (count > sourceCount) {
+                sourceCount = count;
+                source = candidate;
+                inverted = invert;
+            }
+        }
+    }
+
+    if (commonCount >= 3 || sourceCount >= 3) {
+        const Bitplane sourcePlane = inverted ? ~planes[source] : planes[source];
+        if (sourceCount == 8) {
+            out.push_back(static_cast<std::uint8_t>((inverted ? 0x10 : 0x00) + source));
+        } else if (sourceCount > commonCount) {
+            const std::uint8_t mask = MaskEqualRows(plane, sourcePlane);
+            out.push_back(static_cast<std::uint8_t>((inverted ? 0x40 : 0x20) + source));
+            out.push_back(mask);
+            AppendUnmaskedRows(out, plane, mask);
+        } else {
+            const std::uint8_t mask = MaskEqualRows(plane, common * EveryByte);
+            out.push_back(mask);
+            out.push_back(common);
+            AppendUnmaskedRows(out, plane, mask);
+        }
+        return 2;
+    }
+    AppendUnmaskedRows(out, plane, 0x00);
+    return 3;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> CompressPsGaidenTiles(const std::vector<Tile>& tiles) {
+    if (tiles.size() > MaxTileCount) {
+        throw std::runtime_error("PSGaiden can't compress more than 65535 tiles.");
+    }
+    std::vector<std::uint8_t> out;
+    out.reserve(2 + 33 * tiles.size());
+    out.push_back(static_cast<std::uint8_t>(tiles.size() & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(tiles.size() >> 8));
+
+    for (const Tile& tile : tiles) {
+        const auto planar = PackTilePlanar(tile);
+        Bitplane planes[4] = {};
+        for (int row = 0; row < 8; ++row) {
+            for (int p = 0; p < 4; ++p) {
+                planes[p] = (planes[p] << 8) | planar[4 * row + p];
+            }
+        }
+        // The method byte goes first but is known only once all four bitplanes are coded.
+        const std::size_t methodAt = out.size();
+        out.push_back(0);
+        unsigned method = 0;
+        for (int p = 0; p < 4; ++p) {
+            method = (method << 2) | AppendBitplane(out, planes, p);
+        }
+        out[methodAt] = static_cast<std::uint8_t>(method);
+    }
+    return out;
+}
+
 } // namespace kestrow

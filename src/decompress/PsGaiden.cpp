@@ -1,8 +1,142 @@
-// Placeholder until this stage is built: every entry point refuses to run.
+// Reads a PSGaiden tile file back into flat planar tile bytes (32 per tile).
+//
+// The file is the tile count as two bytes (low byte first), then one record per tile: a method
+// byte with a 2-bit code per bitplane (bitplane 0 in bits 7-6 ... bitplane 3 in bits 1-0;
+// 00 = all rows 0x00, 01 = all rows 0xFF, 10 = compressed block, 11 = eight row bytes), then the
+// data of bitplanes 0 to 3. A compressed block's first byte is 0x00-0x02 (copy of that earlier
+// bitplane), 0x10-0x12 (inverted copy), 0x20-0x22 / 0x40-0x42 (plain / inverted copy, then a mask
+// byte and the rows whose mask bit is clear), or else itself a mask: the common byte follows,
+// then the rows whose mask bit is clear. Mask bit 7 is row 0.
+//
+// A copy that names the current or a later bitplane, and bytes after the last tile, are refused.
 #include "decompress/PsGaiden.hpp"
-#include <stdexcept>
+
+#include <algorithm>
+#include <array>
+#include <string>
 
 namespace kestrow {
+namespace {
 
-std::vector<std::uint8_t> DecompressPsGaiden(const std::vector<std::uint8_t>&) { throw std::logic_error("not built yet"); }
+using Rows = std::array<std::uint8_t, 8>;
+
+// Where the reader is, for messages: the tile count, a tile's method byte or one of its bitplanes.
+struct Field {
+    static constexpr int TileCount = -2;
+    static constexpr int MethodByte = -1;
+    std::size_t Tile = 0;
+    int Plane = TileCount;
+};
+
+struct Reader {
+    const std::vector<std::uint8_t>& Bytes;
+    std::size_t Position = 0;
+};
+
+[[noreturn]] void ThrowMalformed(const std::string& what) {
+    throw DecompressError("PSGaiden stream: " + what + ".");
+}
+
+std::string DescribeField(Field field) {
+    if (field.Plane == Field::TileCount) {
+        return "tile count";
+    }
+    return "tile " + std::to_string(field.Tile) +
+           (field.Plane == Field::MethodByte ? ", method byte"
+                                             : ", bitplane " + std::to_string(field.Plane));
+}
+
+std::uint8_t ReadByte(Reader& reader, Field field) {
+    if (reader.Position >= reader.Bytes.size()) {
+        ThrowMalformed("truncated at byte " + std::to_string(reader.Position) + " (" +
+                       DescribeField(field) + ")");
+    }
+    return reader.Bytes[reader.Position++];
+}
+
+// Rows whose mask bit is set come from `base`; the others are read from the stream.
+Rows ReadMaskedRows(Reader& reader, std::uint8_t mask, const Rows& base, Field field) {
+    Rows rows{};
+    for (int row = 0; row < 8; ++row) {
+        rows[row] = (mask & (0x80u >> row)) != 0 ? base[row] : ReadByte(reader, field);
+    }
+    return rows;
+}
+
+Rows Invert(Rows rows) {
+    for (auto& row : rows) {
+        row = static_cast<std::uint8_t>(~row);
+    }
+    return rows;
+}
+
+Rows ReadCompressedBitplane(Reader& reader, const std::array<Rows, 4>& planes, Field field) {
+    const std::size_t at = reader.Position;
+    const std::uint8_t first = ReadByte(reader, field);
+    const unsigned form = first & 0xF0u;
+    const int source = first & 0x0F;
+    const bool isCopy =
+        source <= 2 && (form == 0x00 || form == 0x10 || form == 0x20 || form == 0x40);
+    if (!isCopy) {
+        Rows filled{};
+        filled.fill(ReadByte(reader, field));
+        return ReadMaskedRows(reader, first, filled, field);
+    }
+    if (source >= field.Plane) {
+        ThrowMalformed("byte " + std::to_string(at) + " (" + DescribeField(field) +
+                       ") copies bitplane " + std::to_string(source) +
+                       ", which does not come before it");
+    }
+    const bool inverted = form == 0x10 || form == 0x40;
+    const Rows base = inverted ? Invert(planes[source]) : planes[source];
+    if (form == 0x00 || form == 0x10) {
+        return base;
+    }
+    const std::uint8_t mask = ReadByte(reader, field);
+    return ReadMaskedRows(reader, mask, base, field);
+}
+
+} // namespace
+
+std::vector<std::uint8_t> DecompressPsGaiden(const std::vector<std::uint8_t>& stream) {
+    Reader reader{stream};
+    const std::size_t countLow = ReadByte(reader, Field{});
+    const std::size_t count = countLow | std::size_t{ReadByte(reader, Field{})} << 8;
+
+    std::vector<std::uint8_t> out;
+    // Every record takes at least one byte, so a short stream cannot make this reserve large.
+    out.reserve(32 * std::min(count, stream.size() - 2));
+    for (std::size_t tile = 0; tile < count; ++tile) {
+        const std::uint8_t method = ReadByte(reader, Field{tile, Field::MethodByte});
+        std::array<Rows, 4> planes{};
+        for (int plane = 0; plane < 4; ++plane) {
+            const Field field{tile, plane};
+            switch ((method >> (6 - 2 * plane)) & 3u) {
+            case 0:
+                planes[plane].fill(0x00);
+                break;
+            case 1:
+                planes[plane].fill(0xFF);
+                break;
+            case 2:
+                planes[plane] = ReadCompressedBitplane(reader, planes, field);
+                break;
+            default:
+                planes[plane] = ReadMaskedRows(reader, 0x00, {}, field);
+                break;
+            }
+        }
+        for (int row = 0; row < 8; ++row) {
+            for (int plane = 0; plane < 4; ++plane) {
+                out.push_back(planes[plane][row]);
+            }
+        }
+    }
+    if (reader.Position != stream.size()) {
+        ThrowMalformed("data continues after the last tile, at byte " +
+                       std::to_string(reader.Position));
+    }
+    return out;
+}
+
 } // namespace kestrow

@@ -1,8 +1,119 @@
-// Placeholder until this stage is built: every entry point refuses to run.
+// Reads an STM tilemap stream back into its width header and flat little-endian words.
+//
+// After the width byte come commands, told apart by their two low bits, until the byte 0x00:
+//   00 (not 0): raw run of byte/4 words; that many low bytes follow.
+//   01: repeat run of byte/4 + 2 equal words; one low byte follows.
+//   11: incrementing run of byte/4 + 2 words from current high part * 256 + the byte that
+//       follows, each the previous plus one; the high part then is the last word's high byte.
+//   10: the current high part becomes byte/8; with bit 2 set only for the next run, after
+//       which the high part it replaced returns (also after an incrementing run's carry).
+// Every word takes the current high part as its high byte; it starts at 0.
+//
+// Refused besides truncation: a high-part change not followed by a run (the end byte or a
+// second change comes next), an incrementing run that would count past word 0xFFFF, bytes after
+// the end byte, and output beyond maxOutput.
 #include "decompress/Stm.hpp"
-#include <stdexcept>
+
+#include <string>
 
 namespace kestrow {
+namespace {
 
-StmDecoded DecompressStm(const std::vector<std::uint8_t>&, std::size_t) { throw std::logic_error("not built yet"); }
+constexpr std::size_t NoChange = static_cast<std::size_t>(-1);
+
+[[noreturn]] void ThrowMalformed(const std::string& what) {
+    throw DecompressError("STM stream: " + what + ".");
+}
+
+void AppendWord(std::vector<std::uint8_t>& out, std::uint32_t word) {
+    out.push_back(static_cast<std::uint8_t>(word & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(word >> 8));
+}
+
+} // namespace
+
+StmDecoded DecompressStm(const std::vector<std::uint8_t>& stream, std::size_t maxOutput) {
+    const std::size_t size = stream.size();
+    if (size == 0) {
+        ThrowMalformed("truncated at byte 0 (width header)");
+    }
+    StmDecoded decoded;
+    decoded.Width = stream[0];
+    std::vector<std::uint8_t>& out = decoded.Words;
+
+    std::uint32_t highPart = 0;
+    std::uint32_t restoredHighPart = 0;
+    bool temporary = false;
+    std::size_t changeAt = NoChange; // offset of a high-part change still waiting for its run
+    std::size_t position = 1;
+    for (;;) {
+        if (position >= size) {
+            ThrowMalformed("missing end byte after byte " + std::to_string(size - 1));
+        }
+        const std::size_t commandAt = position++;
+        const std::uint8_t command = stream[commandAt];
+        if (command == 0x00) {
+            if (changeAt != NoChange) {
+                ThrowMalformed("high-part change at byte " + std::to_string(changeAt) +
+                               " is followed by the end byte");
+            }
+            break;
+        }
+        if ((command & 3u) == 2) {
+            if (changeAt != NoChange) {
+                ThrowMalformed("high-part change at byte " + std::to_string(changeAt) +
+                               " is followed by another at byte " + std::to_string(commandAt));
+            }
+            temporary = (command & 4u) != 0;
+            restoredHighPart = highPart;
+            highPart = command >> 3;
+            changeAt = commandAt;
+            continue;
+        }
+
+        const bool isRaw = (command & 3u) == 0;
+        const std::size_t length = isRaw ? command >> 2 : (command >> 2) + 2u;
+        const std::size_t operands = isRaw ? length : 1;
+        if (size - position < operands) {
+            ThrowMalformed("truncated at byte " + std::to_string(size) + " (run at byte " +
+                           std::to_string(commandAt) + ")");
+        }
+        if (2 * length > maxOutput - out.size()) {
+            ThrowMalformed("run at byte " + std::to_string(commandAt) + " passes the limit of " +
+                           std::to_string(maxOutput) + " output bytes");
+        }
+        if (isRaw) {
+            for (std::size_t i = 0; i < length; ++i) {
+                AppendWord(out, highPart << 8 | stream[position + i]);
+            }
+        } else if ((command & 3u) == 1) {
+            const std::uint32_t word = highPart << 8 | stream[position];
+            for (std::size_t i = 0; i < length; ++i) {
+                AppendWord(out, word);
+            }
+        } else {
+            const std::uint32_t first = highPart << 8 | stream[position];
+            const std::uint32_t last = first + static_cast<std::uint32_t>(length) - 1;
+            if (last > 0xFFFF) {
+                ThrowMalformed("incrementing run at byte " + std::to_string(commandAt) +
+                               " counts past word FFFF");
+            }
+            for (std::uint32_t word = first; word <= last; ++word) {
+                AppendWord(out, word);
+            }
+            highPart = last >> 8;
+        }
+        position += operands;
+        if (temporary) {
+            highPart = restoredHighPart;
+            temporary = false;
+        }
+        changeAt = NoChange;
+    }
+    if (position != size) {
+        ThrowMalformed("data continues after the end byte, at byte " + std::to_string(position));
+    }
+    return decoded;
+}
+
 } // namespace kestrow
