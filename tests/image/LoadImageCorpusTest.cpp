@@ -8,10 +8,12 @@
 namespace kestrow {
 namespace {
 
-// A folder of real third-party images, good and deliberately broken; KESTROW_CORPUS names it.
+// A folder of real third-party images, good and deliberately broken: KESTROW_CORPUS names it,
+// else the shared folder beside the checkout.
 std::filesystem::path CorpusFolder() {
     const char* configured = std::getenv("KESTROW_CORPUS");
-    return configured != nullptr ? configured : "/work/shared/corpus";
+    return configured != nullptr ? std::filesystem::path(configured)
+                                 : std::filesystem::path(KESTROW_SOURCE_DIR) / "../shared/corpus";
 }
 
 // Whatever a file holds, loading either gives a well-formed image or a load error; run under
