@@ -7,12 +7,14 @@
 namespace kestrow {
 namespace {
 
-std::vector<std::uint8_t> KeepLowBitplanes(const std::vector<std::uint8_t>& input, int planes) {
-    std::vector<std::uint8_t> output;
-    output.reserve(input.size() / 4 * static_cast<std::size_t>(planes));
-    for (std::size_t offset = 0; offset + 4 <= input.size(); offset += 4) {
-        output.insert(output.end(), input.begin() + static_cast<std::ptrdiff_t>(offset),
-                      input.begin() + static_cast<std::ptrdiff_t>(offset) + planes);
+std::vector<std::uint8_t> KeepLowBitplanes(const std::vector<std::uint8_t>& input,
+                                           std::size_t planes) {
+    const std::size_t groups = input.size() / 4;
+    std::vector<std::uint8_t> output(groups * planes);
+    for (std::size_t group = 0; group < groups; ++group) {
+        for (std::size_t plane = 0; plane < planes; ++plane) {
+            output[group * planes + plane] = input[group * 4 + plane];
+        }
     }
     return output;
 }

@@ -16,11 +16,12 @@
 namespace kestrow {
 
 std::vector<std::uint8_t> CompressStc4(const std::vector<std::uint8_t>& input) {
-    std::vector<std::uint8_t> output;
-    output.reserve(input.size() / 4 * 5 + 8);
+    // Sized once, above the worst case of 5 bytes per group and the end marker, and cut to
+    // length at the end, so no write checks the capacity.
+    std::vector<std::uint8_t> output(input.size() / 4 * 5 + 8);
+    std::uint8_t* out = output.data();
     std::uint8_t previous[4] = {};
     unsigned runCount = 0;
-    std::uint8_t literals[4];
     int literalCount = 0;
     for (std::size_t offset = 0; offset + 4 <= input.size(); offset += 4) {
         const std::uint8_t* group = input.data() + offset;
@@ -28,45 +29,45 @@ std::vector<std::uint8_t> CompressStc4(const std::vector<std::uint8_t>& input) {
         if (!first && std::memcmp(group, previous, 4) == 0) {
             // A run is written in pieces of 31 the moment it reaches that length.
             if (++runCount == 31) {
-                output.push_back(0x1F);
+                *out++ = 0x1F;
                 runCount = 0;
             }
             continue;
         }
         if (runCount > 0) {
-            output.push_back(static_cast<std::uint8_t>(runCount));
+            *out++ = static_cast<std::uint8_t>(runCount);
             runCount = 0;
         }
-        const std::uint8_t flags = EncodeStc0Group(group, literals, literalCount);
+        // The group record goes in place; a shorter difference record may overwrite it.
+        *out = EncodeStc0Group(group, out + 1, literalCount);
         if (!first && literalCount >= 2) {
             unsigned mask = 0;
             int differing = 0;
             for (int j = 0; j < 4; ++j) {
-                if (group[j] != previous[j]) {
-                    mask |= 0x08u >> j;
-                    ++differing;
-                }
+                const unsigned differs = group[j] != previous[j];
+                mask |= differs << (3 - j);
+                differing += static_cast<int>(differs);
             }
             // Only when strictly shorter than the group record; a tie keeps the group record.
             if (differing < literalCount) {
-                output.push_back(static_cast<std::uint8_t>(0x20 | mask));
+                *out++ = static_cast<std::uint8_t>(0x20 | mask);
                 for (int j = 0; j < 4; ++j) {
-                    if (group[j] != previous[j]) {
-                        output.push_back(group[j]);
+                    if (mask & (0x08u >> j)) {
+                        *out++ = group[j];
                     }
                 }
                 std::memcpy(previous, group, 4);
                 continue;
             }
         }
+        out += 1 + literalCount;
         std::memcpy(previous, group, 4);
-        output.push_back(flags);
-        output.insert(output.end(), literals, literals + literalCount);
     }
     if (runCount > 0) {
-        output.push_back(static_cast<std::uint8_t>(runCount));
+        *out++ = static_cast<std::uint8_t>(runCount);
     }
-    output.push_back(0x00);
+    *out++ = 0x00;
+    output.resize(static_cast<std::size_t>(out - output.data()));
     return output;
 }
 
