@@ -15,7 +15,6 @@
 
 #include "decompress/Stc0.hpp"
 
-#include <cstring>
 #include <string>
 
 namespace kestrow {
