@@ -1,8 +1,249 @@
-// Placeholder until this stage is built: every entry point refuses to run.
+// Image loading. Uncompressed indexed BMP files (1, 4 or 8 bits per pixel) are read here, keeping
+// the stored palette entry for entry; every other file is decoded to RGBA and given a palette of
+// its distinct colours in order of first appearance.
+//
+// The parts of a BMP file read here (little-endian, offsets from the start of the file):
+//   0  "BM"              10 pixel data offset    14 header size (40, 108 and 124 read alike)
+//   18 width (signed)    22 height (signed; negative means the top row is stored first)
+//   28 bits per pixel    30 compression (0 = none)  46 colours used (palette entry count)
+// The palette follows the header as blue, green, red, reserved quads. Each stored row is padded
+// to a multiple of four bytes; pixels are packed most significant bits first.
 #include "image/IndexedImage.hpp"
-#include <stdexcept>
+
+#include <algorithm>
+#include <cstddef>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <stb/stb_image.h>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 
 namespace kestrow {
+namespace {
 
-IndexedImage LoadImage(const std::string&, std::int32_t) { throw std::logic_error("not built yet"); }
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::size_t BmpFileHeaderSize = 14;
+constexpr std::size_t BmpMinimumSize = 54;
+constexpr std::uint32_t BmpMinimumInfoHeaderSize = 40;
+
+// Palette indices are one byte, so no image can use more colours than this.
+constexpr std::int32_t MaxIndexableColours = 256;
+
+// Reads are done in pieces of this size, so a size reported for something that is not a regular
+// file (a directory, say) is never allocated before bytes actually arrive.
+constexpr std::size_t ReadChunkSize = std::size_t{1} << 20;
+
+bool HasPcxExtension(const std::string& path) {
+    constexpr std::string_view Extension = ".pcx";
+    if (path.size() < Extension.size()) {
+        return false;
+    }
+    const std::size_t start = path.size() - Extension.size();
+    for (std::size_t i = 0; i < Extension.size(); ++i) {
+        char c = path[start + i];
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+        if (c != Extension[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+Bytes ReadWholeFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file.is_open()) {
+        throw ImageLoadError("Couldn't open file: " + path);
+    }
+    const std::streamoff size = file.tellg();
+    file.seekg(0, std::ios::beg);
+    if (size < 0 || !file) {
+        throw ImageLoadError("Couldn't read file: " + path);
+    }
+
+    Bytes bytes;
+    const auto total = static_cast<std::uint64_t>(size);
+    while (bytes.size() < total) {
+        const std::size_t chunk =
+            static_cast<std::size_t>(std::min<std::uint64_t>(ReadChunkSize, total - bytes.size()));
+        const std::size_t done = bytes.size();
+        bytes.resize(done + chunk);
+        file.read(reinterpret_cast<char*>(bytes.data() + done),
+                  static_cast<std::streamsize>(chunk));
+        if (static_cast<std::size_t>(file.gcount()) != chunk) {
+            throw ImageLoadError("Couldn't read file: " + path);
+        }
+    }
+    // Something that reports a size of 0 but refuses to be read (a directory on some file
+    // systems) only shows its failure on an attempt to read past the reported end.
+    file.peek();
+    if (file.bad()) {
+        throw ImageLoadError("Couldn't read file: " + path);
+    }
+    return bytes;
+}
+
+std::uint16_t ReadLe16(const Bytes& bytes, std::size_t at) {
+    return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+}
+
+std::uint32_t ReadLe32(const Bytes& bytes, std::size_t at) {
+    return static_cast<std::uint32_t>(ReadLe16(bytes, at)) |
+           (static_cast<std::uint32_t>(ReadLe16(bytes, at + 2)) << 16);
+}
+
+// Reads an uncompressed 1, 4 or 8-bit BMP of at least BmpMinimumSize bytes. Returns nothing for
+// the depths it leaves to the decoder.
+std::optional<IndexedImage> ReadIndexedBmp(const Bytes& bytes) {
+    const std::uint32_t pixelOffset = ReadLe32(bytes, 10);
+    const std::uint32_t headerSize = ReadLe32(bytes, 14);
+    const auto width = static_cast<std::int32_t>(ReadLe32(bytes, 18));
+    const auto height = static_cast<std::int32_t>(ReadLe32(bytes, 22));
+    const std::uint16_t bitsPerPixel = ReadLe16(bytes, 28);
+    const std::uint32_t compression = ReadLe32(bytes, 30);
+    const std::uint32_t coloursUsed = ReadLe32(bytes, 46);
+
+    if (headerSize < BmpMinimumInfoHeaderSize) {
+        throw ImageLoadError("Unsupported BMP variant (header size " + std::to_string(headerSize) +
+                             " bytes) -- re-save as a standard Windows BMP.");
+    }
+    if (bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8) {
+        return std::nullopt;
+    }
+    if (compression != 0) {
+        throw ImageLoadError("Compressed/RLE BMPs aren't supported -- re-save uncompressed.");
+    }
+    if (width < 1 || height == 0) {
+        throw ImageLoadError("BMP reports a non-positive width/height.");
+    }
+
+    const std::uint32_t maxEntries = std::uint32_t{1} << bitsPerPixel;
+    const std::uint32_t entryCount =
+        (coloursUsed >= 1 && coloursUsed <= maxEntries) ? coloursUsed : maxEntries;
+
+    // Every extent below is computed in 64 bits from 32-bit fields, so none can wrap, and each is
+    // checked against the file before a byte of it is read.
+    const std::uint64_t fileSize = bytes.size();
+    const std::uint64_t paletteOffset = BmpFileHeaderSize + std::uint64_t{headerSize};
+    if (paletteOffset + 4 * std::uint64_t{entryCount} > fileSize) {
+        throw ImageLoadError("BMP palette is truncated.");
+    }
+    const std::uint64_t stride = (std::uint64_t(width) * bitsPerPixel + 31) / 32 * 4;
+    const std::uint64_t rowCount = height < 0 ? -std::int64_t{height} : std::int64_t{height};
+    if (pixelOffset + stride * rowCount > fileSize) {
+        throw ImageLoadError("BMP pixel data is truncated.");
+    }
+    // A height of -2^31 has no positive 32-bit counterpart. No file that holds its rows can be
+    // read into memory, but the image height must not wrap even then.
+    if (rowCount > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
+        throw ImageLoadError("BMP reports a height of " + std::to_string(rowCount) +
+                             " rows, more than can be loaded.");
+    }
+
+    IndexedImage image;
+    image.Width = width;
+    image.Height = static_cast<std::int32_t>(rowCount);
+    image.Palette.reserve(entryCount);
+    for (std::uint32_t k = 0; k < entryCount; ++k) {
+        const std::size_t at = static_cast<std::size_t>(paletteOffset) + 4 * std::size_t{k};
+        image.Palette.push_back(Color{bytes[at + 2], bytes[at + 1], bytes[at]});
+    }
+
+    const auto columns = static_cast<std::size_t>(width);
+    const auto rows = static_cast<std::size_t>(rowCount);
+    const auto lastIndex = static_cast<std::uint8_t>(entryCount - 1);
+    image.Pixels.resize(columns * rows);
+    for (std::size_t i = 0; i < rows; ++i) {
+        const std::uint8_t* stored = bytes.data() + pixelOffset + i * stride;
+        const std::size_t imageRow = height > 0 ? rows - 1 - i : i;
+        std::uint8_t* out = image.Pixels.data() + imageRow * columns;
+        for (std::size_t x = 0; x < columns; ++x) {
+            std::uint32_t value = 0;
+            switch (bitsPerPixel) {
+            case 8:
+                value = stored[x];
+                break;
+            case 4:
+                value = (x % 2 == 0) ? (stored[x / 2] >> 4) : (stored[x / 2] & 0x0F);
+                break;
+            default:
+                value = (stored[x / 8] >> (7 - x % 8)) & 1;
+                break;
+            }
+            // A value beyond the palette shows its last entry.
+            out[x] = value < entryCount ? static_cast<std::uint8_t>(value) : lastIndex;
+        }
+    }
+    return image;
+}
+
+IndexedImage LoadDecodedImage(const std::string& path, std::int32_t maxColours) {
+    int width = 0;
+    int height = 0;
+    int channelsInFile = 0;
+    const std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> pixels(
+        stbi_load(path.c_str(), &width, &height, &channelsInFile, 4), &stbi_image_free);
+    if (!pixels) {
+        throw ImageLoadError(std::string("Couldn't decode image: ") + stbi_failure_reason());
+    }
+
+    // More colours than one-byte indices can address are never allowed, whatever was asked.
+    const std::int32_t limit = std::min(maxColours, MaxIndexableColours);
+
+    IndexedImage image;
+    image.Width = width;
+    image.Height = height;
+    const std::size_t pixelCount =
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    image.Pixels.assign(pixelCount, 0);
+
+    std::unordered_map<std::uint32_t, std::uint8_t> indexOfColour;
+    indexOfColour.reserve(2 * static_cast<std::size_t>(std::max(limit, 0)));
+    const stbi_uc* rgba = pixels.get();
+    for (std::size_t i = 0; i < pixelCount; ++i, rgba += 4) {
+        const std::uint32_t key =
+            (std::uint32_t{rgba[0]} << 16) | (std::uint32_t{rgba[1]} << 8) | std::uint32_t{rgba[2]};
+        const auto found = indexOfColour.find(key);
+        if (found != indexOfColour.end()) {
+            image.Pixels[i] = found->second;
+            continue;
+        }
+        if (static_cast<std::int64_t>(image.Palette.size()) >= limit) {
+            throw ImageLoadError(
+                "Image uses more than " + std::to_string(limit) +
+                " colours -- reduce it to an indexed palette first (this is also why indexed "
+                "BMP is the recommended input format).");
+        }
+        const auto index = static_cast<std::uint8_t>(image.Palette.size());
+        image.Palette.push_back(Color{rgba[0], rgba[1], rgba[2]});
+        indexOfColour.emplace(key, index);
+        image.Pixels[i] = index;
+    }
+    return image;
+}
+
+} // namespace
+
+IndexedImage LoadImage(const std::string& path, std::int32_t maxColours) {
+    if (HasPcxExtension(path)) {
+        throw ImageLoadError("PCX is not supported by this build -- re-save as BMP, PNG or GIF.");
+    }
+    {
+        const Bytes bytes = ReadWholeFile(path);
+        if (bytes.size() >= BmpMinimumSize && bytes[0] == 'B' && bytes[1] == 'M') {
+            if (std::optional<IndexedImage> image = ReadIndexedBmp(bytes)) {
+                return std::move(*image);
+            }
+        }
+    }
+    // The decoder opens the file again by name; the bytes above are already released.
+    return LoadDecodedImage(path, maxColours);
+}
+
 } // namespace kestrow

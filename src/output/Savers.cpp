@@ -1,9 +1,107 @@
-// Placeholder until this stage is built: every entry point refuses to run.
 #include "output/Savers.hpp"
+
+#include "compress/ApLib.hpp"
+#include "compress/PsGaiden.hpp"
+#include "compress/RawBitplanes.hpp"
+#include "compress/Stc0.hpp"
+#include "compress/Stc4.hpp"
+#include "compress/Stm.hpp"
+#include "compress/Zx7.hpp"
+#include "output/BinaryFile.hpp"
+#include "output/Planar.hpp"
+#include "output/Tilemap.hpp"
+
 #include <stdexcept>
+#include <tuple>
+#include <type_traits>
 
 namespace kestrow {
+namespace {
 
-void SaveTilesBin(const std::string&, const std::vector<Tile>&, CompressionFormat) { throw std::logic_error("not built yet"); }
-void SaveTilemapBin(const std::string&, const std::vector<TilemapEntry>&, std::int32_t, CompressionFormat, std::int32_t) { throw std::logic_error("not built yet"); }
+using Bytes = std::vector<std::uint8_t>;
+
+// The packets of all elements back to back, sized once up front.
+template <typename Element, typename Packer>
+Bytes Flatten(const std::vector<Element>& elements, Packer pack) {
+    using Packet = std::invoke_result_t<Packer&, const Element&>;
+    Bytes bytes;
+    bytes.reserve(elements.size() * std::tuple_size_v<Packet>);
+    for (const Element& element : elements) {
+        const Packet packet = pack(element);
+        bytes.insert(bytes.end(), packet.begin(), packet.end());
+    }
+    return bytes;
+}
+
+// A format that passed the support test but that no case below encodes.
+[[noreturn]] void ThrowUnhandledFormat(CompressionFormat format) {
+    throw std::runtime_error(std::string(CompressionFormatName(format)) +
+                             " has no case in this switch -- SupportsTiles/SupportsTilemap must "
+                             "be out of sync with it.");
+}
+
+// The flat planar stream lives only until the compressor has returned.
+Bytes EncodeTiles(const std::vector<Tile>& tiles, CompressionFormat format) {
+    switch (format) {
+    case CompressionFormat::Uncompressed:
+        return Flatten(tiles, PackTilePlanar);
+    case CompressionFormat::Stc0:
+        return CompressStc0(Flatten(tiles, PackTilePlanar));
+    case CompressionFormat::Stc4:
+        return CompressStc4(Flatten(tiles, PackTilePlanar));
+    case CompressionFormat::PsGaiden:
+        return CompressPsGaidenTiles(tiles);
+    case CompressionFormat::Zx7:
+        return CompressZx7(Flatten(tiles, PackTilePlanar));
+    case CompressionFormat::ApLib:
+        return CompressApLib(Flatten(tiles, PackTilePlanar));
+    case CompressionFormat::Raw1Bpp:
+        return CompressRaw1Bpp(Flatten(tiles, PackTilePlanar));
+    case CompressionFormat::Raw2Bpp:
+        return CompressRaw2Bpp(Flatten(tiles, PackTilePlanar));
+    default:
+        ThrowUnhandledFormat(format);
+    }
+}
+
+// The word stream is built from the offset indices, so compressed tilemaps carry them too.
+Bytes EncodeTilemap(const std::vector<TilemapEntry>& tilemap, std::int32_t tilesWide,
+                    CompressionFormat format, std::int32_t tileOffset) {
+    Bytes stream = tileOffset != 0
+                       ? Flatten(OffsetTilemapTileIndices(tilemap, tileOffset), PackTilemapEntry)
+                       : Flatten(tilemap, PackTilemapEntry);
+    switch (format) {
+    case CompressionFormat::Uncompressed:
+        return stream;
+    case CompressionFormat::Zx7:
+        return CompressZx7(stream);
+    case CompressionFormat::ApLib:
+        return CompressApLib(stream);
+    case CompressionFormat::Stm:
+        return CompressStm(stream, tilesWide);
+    default:
+        ThrowUnhandledFormat(format);
+    }
+}
+
+} // namespace
+
+void SaveTilesBin(const std::string& path, const std::vector<Tile>& tiles,
+                  CompressionFormat format) {
+    if (!SupportsTiles(format)) {
+        throw std::runtime_error(std::string(CompressionFormatName(format)) +
+                                 " doesn't support tile data.");
+    }
+    WriteBinaryFile(path, EncodeTiles(tiles, format));
+}
+
+void SaveTilemapBin(const std::string& path, const std::vector<TilemapEntry>& tilemap,
+                    std::int32_t tilesWide, CompressionFormat format, std::int32_t tileOffset) {
+    if (!SupportsTilemap(format)) {
+        throw std::runtime_error(std::string(CompressionFormatName(format)) +
+                                 " doesn't support tilemap data.");
+    }
+    WriteBinaryFile(path, EncodeTilemap(tilemap, tilesWide, format, tileOffset));
+}
+
 } // namespace kestrow

@@ -139,6 +139,36 @@ inline Bytes BuildBmpOf(const IndexedImage& image) {
     return BuildIndexedBmp(spec);
 }
 
+// A 24-bit BMP (40-byte header, no palette) of the pixels, given row-major from the top row;
+// rows are stored bottom row first, blue-green-red, padded to four bytes.
+inline Bytes BuildRgbBmp(std::int32_t width, std::int32_t height,
+                         const std::vector<Color>& pixels) {
+    const std::size_t columns = static_cast<std::size_t>(width);
+    const std::size_t rows = static_cast<std::size_t>(height);
+    const std::size_t stride = (columns * 3 + 3) / 4 * 4;
+    const std::size_t pixelOffset = 54;
+    Bytes bytes(pixelOffset + stride * rows, 0);
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    PutLe32(bytes, 2, static_cast<std::uint32_t>(bytes.size()));
+    PutLe32(bytes, 10, static_cast<std::uint32_t>(pixelOffset));
+    PutLe32(bytes, 14, 40);
+    PutLe32(bytes, 18, static_cast<std::uint32_t>(width));
+    PutLe32(bytes, 22, static_cast<std::uint32_t>(height));
+    PutLe16(bytes, 26, 1);
+    PutLe16(bytes, 28, 24);
+    for (std::size_t y = 0; y < rows; ++y) {
+        std::uint8_t* row = bytes.data() + pixelOffset + (rows - 1 - y) * stride;
+        for (std::size_t x = 0; x < columns; ++x) {
+            const Color& c = pixels[y * columns + x];
+            row[3 * x + 0] = c.B;
+            row[3 * x + 1] = c.G;
+            row[3 * x + 2] = c.R;
+        }
+    }
+    return bytes;
+}
+
 struct ProcessResult {
     int ExitStatus = -1;
     std::string Out;

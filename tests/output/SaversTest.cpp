@@ -1,0 +1,210 @@
+#include "output/Savers.hpp"
+
+#include "support/TestFiles.hpp"
+
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace kestrow {
+namespace {
+
+using test::Bytes;
+
+class Savers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Every saver asks the format catalogue first; without it nothing here can run.
+        try {
+            SupportsTiles(CompressionFormat::Uncompressed);
+        } catch (const std::logic_error&) {
+            GTEST_SKIP() << "the format catalogue is not built in this tree";
+        }
+    }
+
+    test::ScratchDir Dir;
+};
+
+Bytes Concat(std::initializer_list<Bytes> parts) {
+    Bytes bytes;
+    for (const Bytes& part : parts) {
+        bytes.insert(bytes.end(), part.begin(), part.end());
+    }
+    return bytes;
+}
+
+Bytes Repeat(const Bytes& pattern, std::size_t times) {
+    Bytes bytes(pattern.size() * times);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = pattern[i % pattern.size()];
+    }
+    return bytes;
+}
+
+const std::vector<TilemapEntry> SmallMap = {
+    {0, false, false, false, false},
+    {0, true, false, false, false},
+    {1, false, false, false, false},
+    {2, false, true, true, true},
+};
+
+TEST_F(Savers, WriteUncompressedTilesAndTilemapExactly) {
+    Tile ones;
+    ones.Pixels.fill(1);
+    Tile corner;
+    corner.Pixels[0] = 15;
+    const std::string tiles = Dir.File("tiles.bin");
+    test::WriteFileBytes(tiles, Bytes(100, 0xEE));
+    SaveTilesBin(tiles, {ones, corner}, CompressionFormat::Uncompressed);
+    EXPECT_EQ(test::ReadFileBytes(tiles),
+              Concat({Repeat({0xFF, 0x00, 0x00, 0x00}, 8), Repeat({0x80}, 4), Bytes(28, 0)}));
+
+    SaveTilesBin(tiles, {}, CompressionFormat::Uncompressed);
+    EXPECT_TRUE(std::filesystem::exists(tiles));
+    EXPECT_EQ(std::filesystem::file_size(tiles), 0u);
+
+    const struct {
+        std::int32_t Offset;
+        Bytes File;
+    } maps[] = {
+        {0, {0x00, 0x00, 0x00, 0x02, 0x01, 0x00, 0x02, 0x1C}},
+        {3, {0x03, 0x00, 0x03, 0x02, 0x04, 0x00, 0x05, 0x1C}},
+        {509, {0xFD, 0x01, 0xFD, 0x03, 0xFE, 0x01, 0xFF, 0x1D}},
+    };
+    const std::string map = Dir.File("map.bin");
+    for (const auto& c : maps) {
+        SaveTilemapBin(map, SmallMap, 2, CompressionFormat::Uncompressed, c.Offset);
+        EXPECT_EQ(test::ReadFileBytes(map), c.File) << "offset " << c.Offset;
+    }
+}
+
+TEST_F(Savers, KeepOnlyNineBitsOfTileNumbersWithoutAnOffset) {
+    std::vector<TilemapEntry> map(600);
+    for (std::size_t i = 0; i < map.size(); ++i) {
+        map[i].TileIndex = static_cast<std::int32_t>(i);
+    }
+    const std::string path = Dir.File("map.bin");
+    SaveTilemapBin(path, map, 600, CompressionFormat::Uncompressed, 0);
+    const Bytes file = test::ReadFileBytes(path);
+    ASSERT_EQ(file.size(), 1200u);
+    EXPECT_EQ(file[2 * 511], 0xFF);
+    EXPECT_EQ(file[2 * 511 + 1], 0x01);
+    EXPECT_EQ(file[2 * 513], 0x01);
+    EXPECT_EQ(file[2 * 513 + 1], 0x00);
+}
+
+TEST_F(Savers, PaletteAndPriorityOptionsChangeOnlyBits11And12) {
+    IndexedImage image{24, 8, {}, std::vector<std::uint8_t>(24 * 8, 0)};
+    image.Pixels[0] = 3;  // cell 0 top-left
+    image.Pixels[15] = 3; // cell 1 top-right: cell 0 mirrored
+    image.Pixels[17] = 4; // cell 2
+    const TileSet plain = ExtractTiles(image, true, true, false, false, false);
+    const TileSet flagged = ExtractTiles(image, true, true, false, true, true);
+
+    const std::string plainTiles = Dir.File("plain.tiles");
+    const std::string flaggedTiles = Dir.File("flagged.tiles");
+    SaveTilesBin(plainTiles, plain.Tiles, CompressionFormat::Uncompressed);
+    SaveTilesBin(flaggedTiles, flagged.Tiles, CompressionFormat::Uncompressed);
+    EXPECT_EQ(test::ReadFileBytes(plainTiles), test::ReadFileBytes(flaggedTiles));
+
+    const std::string plainMap = Dir.File("plain.map");
+    const std::string flaggedMap = Dir.File("flagged.map");
+    SaveTilemapBin(plainMap, plain.Tilemap, 3, CompressionFormat::Uncompressed, 0);
+    SaveTilemapBin(flaggedMap, flagged.Tilemap, 3, CompressionFormat::Uncompressed, 0);
+    EXPECT_EQ(test::ReadFileBytes(plainMap), (Bytes{0x00, 0x00, 0x00, 0x02, 0x01, 0x00}));
+    EXPECT_EQ(test::ReadFileBytes(flaggedMap), (Bytes{0x00, 0x18, 0x00, 0x1A, 0x01, 0x18}));
+}
+
+TEST_F(Savers, RefuseBeforeTouchingTheFile) {
+    const std::vector<Tile> tiles(2);
+    const std::string noCase = " has no case in this switch -- SupportsTiles/SupportsTilemap "
+                               "must be out of sync with it.";
+    const auto outside = static_cast<CompressionFormat>(9);
+    const struct {
+        std::function<void(const std::string&)> Save;
+        std::string Message;
+    } cases[] = {
+        {[&](const std::string& p) { SaveTilesBin(p, tiles, CompressionFormat::Stm); },
+         "STM doesn't support tile data."},
+        {[&](const std::string& p) { SaveTilesBin(p, tiles, outside); }, "Unknown" + noCase},
+        {[](const std::string& p) {
+             SaveTilemapBin(p, SmallMap, 2, CompressionFormat::PsGaiden, 0);
+         },
+         "PSGaiden doesn't support tilemap data."},
+        {[](const std::string& p) { SaveTilemapBin(p, SmallMap, 2, CompressionFormat::Stc0, 0); },
+         "STC0 doesn't support tilemap data."},
+        {[](const std::string& p) {
+             SaveTilemapBin(p, SmallMap, 2, CompressionFormat::Raw1Bpp, 0);
+         },
+         "1bpp raw doesn't support tilemap data."},
+        {[&](const std::string& p) { SaveTilemapBin(p, SmallMap, 2, outside, 0); },
+         "Unknown doesn't support tilemap data."},
+        {[](const std::string& p) {
+             SaveTilemapBin(p, SmallMap, 2, CompressionFormat::Uncompressed, 510);
+         },
+         "Tile index 2 + offset 510 = 512, which doesn't fit in the tilemap's 9-bit tile index "
+         "field (0-511)."},
+        {[](const std::string& p) { SaveTilemapBin(p, SmallMap, 2, CompressionFormat::Zx7, -1); },
+         "Tile index 0 + offset -1 = -1, which doesn't fit in the tilemap's 9-bit tile index "
+         "field (0-511)."},
+    };
+    const std::string existing = Dir.File("existing.bin");
+    const std::string fresh = Dir.File("fresh.bin");
+    for (const auto& c : cases) {
+        test::WriteFileBytes(existing, {1, 2, 3});
+        for (const std::string& path : {existing, fresh}) {
+            try {
+                c.Save(path);
+                ADD_FAILURE() << "no error for " << c.Message;
+            } catch (const std::runtime_error& error) {
+                EXPECT_EQ(error.what(), c.Message);
+            }
+        }
+        EXPECT_EQ(test::ReadFileBytes(existing), (Bytes{1, 2, 3})) << c.Message;
+        EXPECT_FALSE(std::filesystem::exists(fresh)) << c.Message;
+    }
+}
+
+TEST_F(Savers, OpenNoFileWhenTheCompressorFails) {
+    // A one-byte width header cannot hold 256 cells.
+    const std::vector<TilemapEntry> wide(256);
+    const std::string existing = Dir.File("existing.stm");
+    const std::string fresh = Dir.File("fresh.stm");
+    test::WriteFileBytes(existing, {1, 2, 3});
+    for (const std::string& path : {existing, fresh}) {
+        EXPECT_ANY_THROW(SaveTilemapBin(path, wide, 256, CompressionFormat::Stm, 0));
+    }
+    EXPECT_EQ(test::ReadFileBytes(existing), (Bytes{1, 2, 3}));
+    EXPECT_FALSE(std::filesystem::exists(fresh));
+}
+
+TEST_F(Savers, ReportPathsThatCannotBeWritten) {
+    const struct {
+        std::string Path;
+        std::string Message;
+    } cases[] = {
+        {Dir.File("missing/out.bin"),
+         "Couldn't open file for writing: " + Dir.File("missing/out.bin")},
+        {Dir.Path().string(), "Couldn't open file for writing: " + Dir.Path().string()},
+        // A few bytes stay buffered until the file is flushed; only then is the disk full.
+        {"/dev/full", "Couldn't write file: /dev/full"},
+    };
+    for (const auto& c : cases) {
+        try {
+            SaveTilesBin(c.Path, std::vector<Tile>(1), CompressionFormat::Uncompressed);
+            ADD_FAILURE() << "no error for " << c.Path;
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(error.what(), c.Message);
+        }
+        try {
+            SaveTilemapBin(c.Path, SmallMap, 2, CompressionFormat::Uncompressed, 4);
+            ADD_FAILURE() << "no error for " << c.Path;
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(error.what(), c.Message);
+        }
+    }
+}
+
+} // namespace
+} // namespace kestrow

@@ -1,0 +1,262 @@
+#include "tiles/TileSet.hpp"
+
+#include <gtest/gtest.h>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+namespace kestrow {
+namespace {
+
+// An 8x8 cell given by its non-zero pixels: {position 8 * y + x, index}.
+using Cell = std::vector<std::pair<int, std::uint8_t>>;
+
+Tile TileOf(const Cell& cell) {
+    Tile tile;
+    for (const auto& [position, value] : cell) {
+        tile.Pixels[static_cast<std::size_t>(position)] = value;
+    }
+    return tile;
+}
+
+// An image made of 8x8 cells, row-major, cellsWide cells per row.
+IndexedImage ImageOfCells(int cellsWide, const std::vector<Cell>& cells) {
+    const int cellsHigh = static_cast<int>(cells.size()) / cellsWide;
+    IndexedImage image;
+    image.Width = 8 * cellsWide;
+    image.Height = 8 * cellsHigh;
+    image.Pixels.assign(static_cast<std::size_t>(image.Width * image.Height), 0);
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        const int left = 8 * (static_cast<int>(c) % cellsWide);
+        const int top = 8 * (static_cast<int>(c) / cellsWide);
+        for (const auto& [position, value] : cells[c]) {
+            image.Pixels[static_cast<std::size_t>((top + position / 8) * image.Width + left +
+                                                  position % 8)] = value;
+        }
+    }
+    return image;
+}
+
+std::vector<Tile> TilesOf(std::initializer_list<Cell> cells) {
+    std::vector<Tile> tiles;
+    for (const Cell& cell : cells) {
+        tiles.push_back(TileOf(cell));
+    }
+    return tiles;
+}
+
+TilemapEntry Entry(int index, bool hFlip = false, bool vFlip = false) {
+    return {index, hFlip, vFlip, false, false};
+}
+
+// A single pixel in each corner of a cell: the cell top-left, and it mirrored left-right,
+// top-bottom and both ways.
+const Cell TopLeft = {{0, 1}};
+const Cell TopRight = {{7, 1}};
+const Cell BottomLeft = {{56, 1}};
+const Cell BottomRight = {{63, 1}};
+
+TEST(ExtractTiles, MatchesRepeatsAsTheOptionsSay) {
+    const struct {
+        const char* Name;
+        int CellsWide;
+        std::vector<Cell> Cells;
+        bool RemoveDuplicates;
+        bool Mirror;
+        std::vector<Tile> Tiles;
+        std::vector<TilemapEntry> Tilemap;
+    } cases[] = {
+        {"mirrored repeats get flip flags",
+         2,
+         {TopLeft, TopRight, BottomLeft, BottomRight},
+         true,
+         true,
+         TilesOf({TopLeft}),
+         {Entry(0), Entry(0, true), Entry(0, false, true), Entry(0, true, true)}},
+        {"plain repeat, then a new tile",
+         3,
+         {TopLeft, TopLeft, {{1, 2}}},
+         true,
+         true,
+         TilesOf({TopLeft, {{1, 2}}}),
+         {Entry(0), Entry(0), Entry(1)}},
+        {"all zero",
+         2,
+         {{}, {}, {}, {}},
+         true,
+         true,
+         TilesOf({{}}),
+         {Entry(0), Entry(0), Entry(0), Entry(0)}},
+        // Unchanged by a half turn, so its left-right mirror is also its top-bottom mirror.
+        {"left-right is tried before top-bottom",
+         2,
+         {{{0, 1}, {63, 1}}, {{7, 1}, {56, 1}}},
+         true,
+         true,
+         TilesOf({{{0, 1}, {63, 1}}}),
+         {Entry(0), Entry(0, true)}},
+        {"a cell equal to its own mirror images gets no flags",
+         2,
+         {{{0, 3}, {7, 3}, {56, 3}, {63, 3}}, {{0, 3}, {7, 3}, {56, 3}, {63, 3}}},
+         true,
+         true,
+         TilesOf({{{0, 3}, {7, 3}, {56, 3}, {63, 3}}}),
+         {Entry(0), Entry(0)}},
+        {"without mirroring only plain repeats match",
+         3,
+         {TopLeft, TopRight, TopLeft},
+         true,
+         false,
+         TilesOf({TopLeft, TopRight}),
+         {Entry(0), Entry(1), Entry(0)}},
+        {"without duplicate removal every cell is a tile",
+         3,
+         {TopLeft, TopLeft, TopRight},
+         false,
+         false,
+         TilesOf({TopLeft, TopLeft, TopRight}),
+         {Entry(0), Entry(1), Entry(2)}},
+        {"mirror alone changes nothing",
+         2,
+         {TopLeft, TopRight},
+         false,
+         true,
+         TilesOf({TopLeft, TopRight}),
+         {Entry(0), Entry(1)}},
+        {"indices of 16 and more stay distinct",
+         2,
+         {{{0, 1}}, {{0, 17}}},
+         true,
+         true,
+         TilesOf({{{0, 1}}, {{0, 17}}}),
+         {Entry(0), Entry(1)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TileSet set = ExtractTiles(ImageOfCells(c.CellsWide, c.Cells), c.RemoveDuplicates,
+                                         c.Mirror, false, false, false);
+        EXPECT_EQ(set.TilesWide, c.CellsWide);
+        EXPECT_EQ(set.TilesHigh, static_cast<int>(c.Cells.size()) / c.CellsWide);
+        EXPECT_EQ(set.Tiles, c.Tiles);
+        EXPECT_EQ(set.Tilemap, c.Tilemap);
+    }
+}
+
+TEST(ExtractTiles, PadsPartlyCoveredCellsWithIndexZero) {
+    IndexedImage dot{1, 1, {}, {5}};
+    TileSet set = ExtractTiles(dot, true, true, false, false, false);
+    EXPECT_EQ(set.TilesWide, 1);
+    EXPECT_EQ(set.TilesHigh, 1);
+    EXPECT_EQ(set.Tiles, TilesOf({{{0, 5}}}));
+
+    // 9x8 and 8x9: the last column or row of pixels starts a second cell.
+    IndexedImage wide{9, 8, {}, std::vector<std::uint8_t>(72, 0)};
+    IndexedImage tall{8, 9, {}, std::vector<std::uint8_t>(72, 0)};
+    for (int y = 0; y < 8; ++y) {
+        wide.Pixels[static_cast<std::size_t>(9 * y + 8)] = static_cast<std::uint8_t>(y + 1);
+        tall.Pixels[static_cast<std::size_t>(64 + y)] = static_cast<std::uint8_t>(y + 1);
+    }
+    set = ExtractTiles(wide, true, true, false, false, false);
+    EXPECT_EQ(set.TilesWide, 2);
+    EXPECT_EQ(set.TilesHigh, 1);
+    EXPECT_EQ(
+        set.Tiles,
+        TilesOf({{}, {{0, 1}, {8, 2}, {16, 3}, {24, 4}, {32, 5}, {40, 6}, {48, 7}, {56, 8}}}));
+    set = ExtractTiles(tall, true, true, false, false, false);
+    EXPECT_EQ(set.TilesWide, 1);
+    EXPECT_EQ(set.TilesHigh, 2);
+    EXPECT_EQ(set.Tiles,
+              TilesOf({{}, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {7, 8}}}));
+
+    set = ExtractTiles(IndexedImage{}, true, true, false, false, false);
+    EXPECT_EQ(set.TilesWide * set.TilesHigh, 0);
+    EXPECT_TRUE(set.Tiles.empty());
+    EXPECT_TRUE(set.Tilemap.empty());
+}
+
+TEST(ExtractTiles, SetsPaletteAndPriorityOnEveryEntry) {
+    const IndexedImage image = ImageOfCells(2, {TopLeft, TopRight, TopLeft, {}});
+    for (const bool sprite8x16 : {false, true}) {
+        const TileSet set = ExtractTiles(image, true, true, sprite8x16, true, true);
+        for (const TilemapEntry& entry : set.Tilemap) {
+            EXPECT_TRUE(entry.SpritePalette);
+            EXPECT_TRUE(entry.Priority);
+        }
+        const TileSet plain = ExtractTiles(image, true, true, sprite8x16, false, false);
+        ASSERT_EQ(plain.Tilemap.size(), set.Tilemap.size());
+        for (std::size_t i = 0; i < set.Tilemap.size(); ++i) {
+            EXPECT_EQ(set.Tilemap[i].TileIndex, plain.Tilemap[i].TileIndex);
+            EXPECT_EQ(set.Tilemap[i].HFlip, plain.Tilemap[i].HFlip);
+            EXPECT_EQ(set.Tilemap[i].VFlip, plain.Tilemap[i].VFlip);
+            EXPECT_FALSE(plain.Tilemap[i].SpritePalette || plain.Tilemap[i].Priority);
+        }
+    }
+}
+
+TEST(ExtractTiles, SpriteModeStoresWholeBlocksAsTilePairs) {
+    // Cells are listed row-major; a block is a cell over the one below it.
+    const Cell upper = {{0, 1}};
+    const Cell lower = {{0, 2}};
+    const struct {
+        const char* Name;
+        int CellsWide;
+        std::vector<Cell> Cells;
+        bool RemoveDuplicates;
+        std::vector<Tile> Tiles;
+        std::vector<TilemapEntry> Tilemap;
+    } cases[] = {
+        {"mirrored blocks",
+         4,
+         {upper, {{7, 1}}, {{56, 2}}, {{63, 2}}, lower, {{7, 2}}, {{56, 1}}, {{63, 1}}},
+         true,
+         TilesOf({upper, lower}),
+         {Entry(0), Entry(0, true), Entry(0, false, true), Entry(0, true, true)}},
+        {"equal blocks",
+         2,
+         {upper, upper, lower, lower},
+         true,
+         TilesOf({upper, lower}),
+         {Entry(0), Entry(0)}},
+        {"only whole blocks match",
+         2,
+         {upper, lower, lower, upper},
+         true,
+         TilesOf({upper, lower, lower, upper}),
+         {Entry(0), Entry(2)}},
+        {"no duplicate removal",
+         3,
+         {upper, upper, upper, lower, lower, lower},
+         false,
+         TilesOf({upper, lower, upper, lower, upper, lower}),
+         {Entry(0), Entry(2), Entry(4)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TileSet set = ExtractTiles(ImageOfCells(c.CellsWide, c.Cells), c.RemoveDuplicates,
+                                         true, true, false, false);
+        EXPECT_EQ(set.TilesWide, c.CellsWide);
+        EXPECT_EQ(set.TilesHigh, 1);
+        EXPECT_EQ(set.Tiles, c.Tiles);
+        EXPECT_EQ(set.Tilemap, c.Tilemap);
+    }
+}
+
+TEST(ExtractTiles, SpriteModePadsBlocksToSixteenRows) {
+    // 8x8: one block, the image over a tile of zeros.
+    TileSet set = ExtractTiles(ImageOfCells(1, {TopLeft}), true, true, true, false, false);
+    EXPECT_EQ(set.TilesWide, 1);
+    EXPECT_EQ(set.TilesHigh, 1);
+    EXPECT_EQ(set.Tiles, TilesOf({TopLeft, {}}));
+    EXPECT_EQ(set.Tilemap, std::vector<TilemapEntry>{Entry(0)});
+
+    // 8x24: two block rows, the second one half empty.
+    set = ExtractTiles(ImageOfCells(1, {TopLeft, TopRight, BottomLeft}), true, true, true, false,
+                       false);
+    EXPECT_EQ(set.TilesWide, 1);
+    EXPECT_EQ(set.TilesHigh, 2);
+    EXPECT_EQ(set.Tiles, TilesOf({TopLeft, TopRight, BottomLeft, {}}));
+    EXPECT_EQ(set.Tilemap, (std::vector<TilemapEntry>{Entry(0), Entry(2)}));
+}
+
+} // namespace
+} // namespace kestrow
