@@ -254,6 +254,15 @@ struct RunCase {
     std::vector<std::pair<std::string, std::optional<test::Bytes>>> Files;
 };
 
+// Seventeen distinct colours, one more than the loader is asked to accept.
+std::vector<Color> BuildSeventeenColours() {
+    std::vector<Color> colours;
+    for (std::uint8_t k = 0; k < 17; ++k) {
+        colours.push_back({static_cast<std::uint8_t>(10 * k), 0, 0});
+    }
+    return colours;
+}
+
 // These runs need the loader, the tile extraction and the uncompressed savers.
 TEST(RunCli, RunsEveryRequestedStepInOrder) {
     const std::string loadedOne = "Loaded 'one.bmp': 8x8, 3 colours.\n";
@@ -263,6 +272,7 @@ TEST(RunCli, RunsEveryRequestedStepInOrder) {
     // Planar records: a cell of index 0 is all zero; a cell of index 1 sets bitplane 0 only.
     const test::Bytes blankTile(32, 0x00);
     const test::Bytes colour1Tile = Repeat({0xFF, 0x00, 0x00, 0x00}, 8);
+    const std::vector<Color> seventeenColours = BuildSeventeenColours();
     std::string thirteenBlack;
     for (int k = 0; k < 13; ++k) {
         thirteenBlack += ",cl000";
@@ -308,7 +318,7 @@ TEST(RunCli, RunsEveryRequestedStepInOrder) {
           {"m.bin", test::Bytes{0x00, 0x00, 0x01, 0x00}},
           {"p.bin", test::Bytes{0x00, 0x00, 0xFF, 0x0F, 0x0F, 0x00}}}},
         // The format word may come before the source; a later save option replaces an earlier one.
-        {{{"-savetiles", "t.bin", "RAW", "-savetiles", "u.bin", "one.bmp"},
+        {{{"-savetiles", "t.bin", "RAW", "one.bmp", "-savetiles", "u.bin"},
           loadedOne + oneTile + "Saved tiles (Uncompressed) to 'u.bin'.\n",
           "",
           0},
@@ -372,6 +382,12 @@ TEST(RunCli, RunsEveryRequestedStepInOrder) {
           "Couldn't load 'missing.bmp': Couldn't open file: missing.bmp\n",
           1},
          {{"p.bin", std::nullopt}}},
+        {{{"many.bmp", "-savepalette", "p.bin"},
+          "",
+          "Couldn't load 'many.bmp': Image uses more than 16 colours -- reduce it to an indexed "
+          "palette first (this is also why indexed BMP is the recommended input format).\n",
+          1},
+         {{"p.bin", std::nullopt}}},
         {{{"one.bmp", "-savepalette", "p.bin", "-help"}, Usage, "", 0}, {{"p.bin", std::nullopt}}},
     };
     for (const RunCase& c : cases) {
@@ -381,6 +397,7 @@ TEST(RunCli, RunsEveryRequestedStepInOrder) {
         test::WriteFileBytes(dir.File("same.bmp"), BuildCellsBmp(2, 1, {0, 0}));
         test::WriteFileBytes(dir.File("tall.bmp"), BuildCellsBmp(1, 2, {0, 1}));
         test::WriteFileBytes(dir.File("mirrored.bmp"), BuildMirroredPairBmp());
+        test::WriteFileBytes(dir.File("many.bmp"), test::BuildRgbBmp(17, 1, seventeenColours));
         ExpectRun(c.Run, dir.Path());
         for (const auto& [name, bytes] : c.Files) {
             SCOPED_TRACE(name);
