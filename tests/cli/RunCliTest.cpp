@@ -1,8 +1,5 @@
 // Runs the kestrow binary with whole command lines and checks its streams, exit status and files.
 
-// g++ 12 at -O3 sees an overlapping copy in std::string's operator+ where there is none.
-#pragma GCC diagnostic ignored "-Wrestrict"
-
 #include "support/TestFiles.hpp"
 
 #include <filesystem>
