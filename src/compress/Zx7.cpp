@@ -12,6 +12,7 @@
 #include "compress/Zx7.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 
 namespace kestrow {
@@ -50,12 +51,7 @@ struct BitWriter {
 
 // Bits of the gamma code of value (at least 1): 2k + 1 where 2^k <= value < 2^(k+1).
 std::uint64_t CountGammaBits(std::size_t value) {
-    std::uint64_t bits = 1;
-    while (value > 1) {
-        bits += 2;
-        value >>= 1;
-    }
-    return bits;
+    return 2 * static_cast<std::uint64_t>(std::bit_width(value)) - 1;
 }
 
 std::uint64_t CountMatchBits(std::size_t offset, std::size_t length) {
@@ -99,6 +95,14 @@ std::vector<Optimal> FindCheapestPaths(const std::vector<std::uint8_t>& input) {
                 // The chain only grows older from here: drop the rest for good.
                 *link = 0;
                 break;
+            }
+            // Only a match longer than best is priced, and it needs byte i - best to match
+            // too. Skipping the scan here leaves the run tables of this offset as they were;
+            // they stay true, since they only record bytes that match.
+            if (i < offset + best || input[i - best] != input[i - best - offset]) {
+                link = &pairChain[candidate];
+                candidate = *link;
+                continue;
             }
             std::size_t length = 2;
             for (;;) {
