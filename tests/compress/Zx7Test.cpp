@@ -175,7 +175,9 @@ TEST(CompressZx7, FindsTheFewestBits) {
 
 Bytes RepeatAtDistance(std::size_t distance, std::uint32_t seed) {
     Bytes bytes = RandomBytes(distance, 256, seed);
-    bytes.insert(bytes.end(), bytes.begin(), bytes.begin() + 300);
+    for (int i = 0; i < 300; ++i) {
+        bytes.push_back(bytes[bytes.size() - distance]);
+    }
     return bytes;
 }
 
