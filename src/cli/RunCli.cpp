@@ -374,9 +374,8 @@ int RunConversion(const ParsedArgs& args) {
     return succeeded ? 0 : 1;
 }
 
-} // namespace
-
-int RunCli(int argc, char** argv) {
+// Runs the whole command line and returns the exit status.
+int RunCommandLine(int argc, char** argv) {
     // Extraction and the palette steps fail only when memory runs out; end the run cleanly then.
     try {
         const std::optional<ParsedArgs> args = ParseArgs(argc, argv);
@@ -397,6 +396,19 @@ int RunCli(int argc, char** argv) {
         PrintError("Out of memory -- the run was stopped.\n");
         return 1;
     }
+}
+
+} // namespace
+
+int RunCli(int argc, char** argv) {
+    const int status = RunCommandLine(argc, argv);
+    // Palette text redirected into a build file must not be lost silently, for example on a full
+    // disk: a failed write to standard output fails the run.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fputs("Couldn't write to standard output.\n", stderr);
+        return 1;
+    }
+    return status;
 }
 
 } // namespace kestrow

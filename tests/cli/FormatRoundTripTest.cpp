@@ -75,7 +75,8 @@ TEST(FormatRoundTrip, EveryTileFormatDecodesToTheUncompressedFile) {
         {"2bpp", [](const Bytes& b) { return DecompressRaw2Bpp(b); }, KeepLowPlanes(planar, 2)},
     };
     for (const auto& c : cases) {
-        const auto run = test::RunKestrow({"in.bmp", "-savetiles", "t." + c.Word, c.Word}, dir.Path());
+        const auto run =
+            test::RunKestrow({"in.bmp", "-savetiles", "t." + c.Word, c.Word}, dir.Path());
         ASSERT_EQ(run.ExitStatus, 0) << c.Word << ": " << run.Err;
         EXPECT_EQ(c.Decode(test::ReadFileBytes(dir.File("t." + c.Word))), c.Expected) << c.Word;
     }
@@ -100,7 +101,8 @@ TEST(FormatRoundTrip, EveryTilemapFormatDecodesToTheUncompressedFileWithTheOffse
     } cases[] = {
         {"zx7", [](const Bytes& b) { return DecompressZx7(b); }},
         {"aplib", [](const Bytes& b) { return DecompressApLib(b); }},
-        {"stm", [](const Bytes& b) {
+        {"stm",
+         [](const Bytes& b) {
              const StmDecoded decoded = DecompressStm(b);
              EXPECT_EQ(decoded.Width, 6);
              return decoded.Words;

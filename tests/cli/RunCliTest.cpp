@@ -366,3 +366,24 @@ TEST(RunCli, RunsEveryRequestedStepInOrder) {
 
 } // namespace
 } // namespace kestrow
+
+namespace kestrow {
+namespace {
+
+// Text meant for a redirected file that cannot be written must fail the run, not vanish.
+TEST(RunCli, FailsWhenStandardOutputCannotBeWritten) {
+    test::ScratchDir dir;
+    test::WriteFileBytes(dir.File("in.bmp"),
+                         test::BuildBmpOf(IndexedImage{1, 1, {{0, 0, 0}}, {0}}));
+    for (const std::string args : {"in.bmp -palettetext sms", "-help"}) {
+        const std::string command = "cd " + test::QuoteForShell(dir.Path().string()) + " && " +
+                                    KESTROW_BINARY " " + args + " >/dev/full 2>err.txt";
+        const int status = std::system(command.c_str());
+        EXPECT_EQ(WEXITSTATUS(status), 1) << args;
+        EXPECT_EQ(test::ReadFileText(dir.File("err.txt")), "Couldn't write to standard output.\n")
+            << args;
+    }
+}
+
+} // namespace
+} // namespace kestrow
