@@ -34,6 +34,11 @@ constexpr std::uint32_t BmpMinimumInfoHeaderSize = 40;
 // Palette indices are one byte, so no image can use more colours than this.
 constexpr std::int32_t MaxIndexableColours = 256;
 
+// The most pixels an image may have: 16384 x 16384, as large as real sprite sheets get. Decoding
+// one that size already takes about 1.5 GiB; a header that claims more (a hundred bytes of PNG can
+// claim 30000 x 30000) is refused before the decoder or the reader allocates for it.
+constexpr std::uint64_t MaxImagePixels = std::uint64_t{16384} * 16384;
+
 // Reads are done in pieces of this size, so a size reported for something that is not a regular
 // file (a directory, say) is never allocated before bytes actually arrive.
 constexpr std::size_t ReadChunkSize = std::size_t{1} << 20;
@@ -87,6 +92,14 @@ Bytes ReadWholeFile(const std::string& path) {
         throw ImageLoadError("Couldn't read file: " + path);
     }
     return bytes;
+}
+
+void CheckImageSize(std::uint64_t width, std::uint64_t height) {
+    if (width * height > MaxImagePixels) {
+        throw ImageLoadError("Image is " + std::to_string(width) + "x" + std::to_string(height) +
+                             " pixels, more than the " + std::to_string(MaxImagePixels) +
+                             " (16384x16384) that can be loaded.");
+    }
 }
 
 std::uint16_t ReadLe16(const Bytes& bytes, std::size_t at) {
@@ -145,6 +158,7 @@ std::optional<IndexedImage> ReadIndexedBmp(const Bytes& bytes) {
         throw ImageLoadError("BMP reports a height of " + std::to_string(rowCount) +
                              " rows, more than can be loaded.");
     }
+    CheckImageSize(std::uint64_t(width), rowCount);
 
     IndexedImage image;
     image.Width = width;
@@ -187,6 +201,10 @@ IndexedImage LoadDecodedImage(const std::string& path, std::int32_t maxColours) 
     int width = 0;
     int height = 0;
     int channelsInFile = 0;
+    // The header alone gives the size; a file it cannot read fails in stbi_load below.
+    if (stbi_info(path.c_str(), &width, &height, &channelsInFile) != 0) {
+        CheckImageSize(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height));
+    }
     const std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> pixels(
         stbi_load(path.c_str(), &width, &height, &channelsInFile, 4), &stbi_image_free);
     if (!pixels) {
@@ -195,6 +213,8 @@ IndexedImage LoadDecodedImage(const std::string& path, std::int32_t maxColours) 
 
     // More colours than one-byte indices can address are never allowed, whatever was asked.
     const std::int32_t limit = std::min(maxColours, MaxIndexableColours);
+
+    CheckImageSize(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height));
 
     IndexedImage image;
     image.Width = width;
