@@ -197,6 +197,46 @@ std::optional<IndexedImage> ReadIndexedBmp(const Bytes& bytes) {
     return image;
 }
 
+// A field of a file that may be too short to hold it; missing bytes read as 0, as the decoder
+// reads them.
+std::uint32_t ReadLe(const Bytes& bytes, std::size_t at, std::size_t size) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < size && at + i < bytes.size(); ++i) {
+        value |= std::uint32_t{bytes[at + i]} << (8 * i);
+    }
+    return value;
+}
+
+// The decoder reads a BMP whose rows are cut off as if the missing bytes were 0, so a few dozen
+// bytes could claim a picture of any size and be "converted". Any uncompressed BMP that reaches it
+// (other depths, or files too short for the reader above) must hold every row it claims, up to
+// the last pixel byte.
+void CheckDecodedBmpLength(const Bytes& bytes) {
+    const std::uint32_t headerSize = ReadLe(bytes, 14, 4);
+    const bool os2 = headerSize == 12;
+    if (!os2 && headerSize != 40 && headerSize != 56 && headerSize != 108 && headerSize != 124) {
+        return; // refused by the decoder
+    }
+    const std::uint64_t width = os2 ? ReadLe(bytes, 18, 2) : ReadLe(bytes, 18, 4);
+    const auto storedHeight =
+        static_cast<std::int32_t>(os2 ? ReadLe(bytes, 20, 2) : ReadLe(bytes, 22, 4));
+    const std::uint32_t bitsPerPixel = ReadLe(bytes, os2 ? 24 : 28, 2);
+    const std::uint32_t compression = os2 ? 0 : ReadLe(bytes, 30, 4);
+    const std::uint64_t rows = storedHeight < 0 ? -std::int64_t{storedHeight} : storedHeight;
+    const bool readDepth = bitsPerPixel == 1 || bitsPerPixel == 4 || bitsPerPixel == 8 ||
+                           bitsPerPixel == 16 || bitsPerPixel == 24 || bitsPerPixel == 32;
+    if (!readDepth || (compression != 0 && compression != 3)) {
+        return; // refused by the decoder
+    }
+    const std::uint64_t stride = (width * bitsPerPixel + 31) / 32 * 4;
+    const std::uint64_t lastRow = (width * bitsPerPixel + 7) / 8;
+    const std::uint64_t pixelOffset =
+        std::max<std::uint64_t>(ReadLe(bytes, 10, 4), BmpFileHeaderSize + headerSize);
+    if (width > 0 && rows > 0 && pixelOffset + stride * (rows - 1) + lastRow > bytes.size()) {
+        throw ImageLoadError("BMP pixel data is truncated.");
+    }
+}
+
 IndexedImage LoadDecodedImage(const std::string& path, std::int32_t maxColours) {
     int width = 0;
     int height = 0;
@@ -256,10 +296,13 @@ IndexedImage LoadImage(const std::string& path, std::int32_t maxColours) {
     }
     {
         const Bytes bytes = ReadWholeFile(path);
-        if (bytes.size() >= BmpMinimumSize && bytes[0] == 'B' && bytes[1] == 'M') {
-            if (std::optional<IndexedImage> image = ReadIndexedBmp(bytes)) {
-                return std::move(*image);
+        if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') {
+            if (bytes.size() >= BmpMinimumSize) {
+                if (std::optional<IndexedImage> image = ReadIndexedBmp(bytes)) {
+                    return std::move(*image);
+                }
             }
+            CheckDecodedBmpLength(bytes);
         }
     }
     // The decoder opens the file again by name; the bytes above are already released.

@@ -1,0 +1,82 @@
+#include "image/IndexedImage.hpp"
+#include "support/TestFiles.hpp"
+
+#include <gtest/gtest.h>
+
+namespace kestrow {
+namespace {
+
+using test::Bytes;
+
+std::string LoadResultOf(const test::ScratchDir& scratch, const Bytes& file) {
+    const std::string path = scratch.File("input");
+    test::WriteFileBytes(path, file);
+    try {
+        const IndexedImage image = LoadImage(path, 16);
+        return "loaded " + std::to_string(image.Width) + "x" + std::to_string(image.Height);
+    } catch (const ImageLoadError& error) {
+        return error.what();
+    }
+}
+
+// A BMP file header and 40-byte info header (or the 12-byte one) with the given fields.
+Bytes BmpHeader(std::uint32_t pixelOffset, std::uint32_t headerSize, std::uint32_t width,
+                std::uint32_t height, std::uint16_t bits) {
+    Bytes bmp(14 + headerSize, 0);
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    test::PutLe32(bmp, 10, pixelOffset);
+    test::PutLe32(bmp, 14, headerSize);
+    if (headerSize == 12) {
+        test::PutLe16(bmp, 18, width);
+        test::PutLe16(bmp, 20, height);
+        test::PutLe16(bmp, 22, 1);
+        test::PutLe16(bmp, 24, bits);
+    } else {
+        test::PutLe32(bmp, 18, width);
+        test::PutLe32(bmp, 22, height);
+        test::PutLe16(bmp, 26, 1);
+        test::PutLe16(bmp, 28, bits);
+    }
+    return bmp;
+}
+
+Bytes WithBytes(Bytes head, std::size_t count) {
+    head.resize(head.size() + count, 0x7F);
+    return head;
+}
+
+Bytes CutTo(Bytes bytes, std::size_t size) {
+    bytes.resize(size);
+    return bytes;
+}
+
+// The decoder reads missing BMP rows as zeros, so a few bytes could stand for millions of pixels
+// (a fuzzer found a 45-byte file that decoded to 9240585x3). Every BMP it gets must hold its rows;
+// only the padding after the last pixel byte may be missing.
+TEST(LoadImageDecoderGuard, RefusesBmpsWhoseRowsAreCutOff) {
+    const struct {
+        std::string Name;
+        Bytes File;
+        std::string Result;
+    } cases[] = {
+        {"1-bit, 9240585x3, header cut at 45 bytes", CutTo(BmpHeader(62, 40, 9240585, 3, 1), 45),
+         "BMP pixel data is truncated."},
+        // 24 bits, 3x2: rows of 9 pixel bytes padded to 12.
+        {"24-bit, last row missing", WithBytes(BmpHeader(54, 40, 3, 2, 24), 12),
+         "BMP pixel data is truncated."},
+        {"24-bit, last padding missing", WithBytes(BmpHeader(54, 40, 3, 2, 24), 21), "loaded 3x2"},
+        {"24-bit, complete", WithBytes(BmpHeader(54, 40, 3, 2, 24), 24), "loaded 3x2"},
+        // The 12-byte header keeps 16-bit sizes; 2x1 at 24 bits is 6 bytes and 2 of padding.
+        {"12-byte header, complete", WithBytes(BmpHeader(26, 12, 2, 1, 24), 8), "loaded 2x1"},
+        {"12-byte header, cut", WithBytes(BmpHeader(26, 12, 2, 1, 24), 5),
+         "BMP pixel data is truncated."},
+    };
+    test::ScratchDir scratch;
+    for (const auto& c : cases) {
+        EXPECT_EQ(LoadResultOf(scratch, c.File), c.Result) << c.Name;
+    }
+}
+
+} // namespace
+} // namespace kestrow
