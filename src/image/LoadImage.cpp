@@ -237,6 +237,53 @@ void CheckDecodedBmpLength(const Bytes& bytes) {
     }
 }
 
+// The decoder's JPEG reader trusts the sixteen code counts of each Huffman table: a table that
+// claims more than 256 codes makes it write past the end of its tables. No valid JPEG holds such
+// a table, so the segments are walked here as the decoder walks them (lengths of marker segments,
+// byte stuffing in entropy-coded data) and such a file is refused before it reaches the decoder.
+void CheckJpegHuffmanTables(const Bytes& bytes) {
+    if (bytes.size() < 2 || bytes[0] != 0xFF || bytes[1] != 0xD8) {
+        return;
+    }
+    std::size_t at = 2;
+    while (at + 1 < bytes.size()) {
+        const std::uint8_t marker = bytes[at + 1];
+        if (bytes[at] != 0xFF || marker == 0xFF) {
+            ++at; // entropy-coded data or a fill byte
+            continue;
+        }
+        const bool standalone =
+            marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8);
+        if (standalone) {
+            at += 2; // stuffed 0xFF, restart marker, start of image
+            continue;
+        }
+        if (marker == 0xD9) {
+            return;
+        }
+        const std::size_t length = ReadLe(bytes, at + 3, 1) | ReadLe(bytes, at + 2, 1) << 8;
+        if (marker == 0xC4) {
+            // Tables follow each other until the segment's length is used up; like the decoder,
+            // read a table's counts even where they run past the segment.
+            std::int64_t left = static_cast<std::int64_t>(length) - 2;
+            std::size_t table = at + 4;
+            while (left > 0) {
+                std::uint32_t codes = 0;
+                for (std::size_t i = 1; i <= 16; ++i) {
+                    codes += ReadLe(bytes, table + i, 1);
+                }
+                if (codes > 256) {
+                    throw ImageLoadError(
+                        "Couldn't decode image: JPEG Huffman table holds more than 256 codes");
+                }
+                table += 17 + codes;
+                left -= 17 + static_cast<std::int64_t>(codes);
+            }
+        }
+        at += 2 + length;
+    }
+}
+
 IndexedImage LoadDecodedImage(const std::string& path, std::int32_t maxColours) {
     int width = 0;
     int height = 0;
@@ -304,6 +351,7 @@ IndexedImage LoadImage(const std::string& path, std::int32_t maxColours) {
             }
             CheckDecodedBmpLength(bytes);
         }
+        CheckJpegHuffmanTables(bytes);
     }
     // The decoder opens the file again by name; the bytes above are already released.
     return LoadDecodedImage(path, maxColours);

@@ -78,5 +78,22 @@ TEST(LoadImageDecoderGuard, RefusesBmpsWhoseRowsAreCutOff) {
     }
 }
 
+// A JPEG Huffman table whose sixteen code counts add up to more than 256 made the decoder write
+// past its tables (found by fuzzing; reported by the undefined-behaviour sanitizer). This one
+// claims 16 x 17 = 272 codes.
+TEST(LoadImageDecoderGuard, RefusesJpegHuffmanTablesOfMoreThan256Codes) {
+    // Start of image; Huffman tables, 289 bytes with the length; table class 0, number 0; the 16
+    // code counts; 272 code values; end of image.
+    Bytes jpeg(2 + 4 + 1 + 16 + 272 + 2, 0x01);
+    const Bytes head = {0xFF, 0xD8, 0xFF, 0xC4, 0x01, 0x23, 0x00};
+    std::copy(head.begin(), head.end(), jpeg.begin());
+    std::fill_n(jpeg.begin() + 7, 16, 17);
+    jpeg[jpeg.size() - 2] = 0xFF;
+    jpeg[jpeg.size() - 1] = 0xD9;
+    test::ScratchDir scratch;
+    EXPECT_EQ(LoadResultOf(scratch, jpeg),
+              "Couldn't decode image: JPEG Huffman table holds more than 256 codes");
+}
+
 } // namespace
 } // namespace kestrow
