@@ -17,6 +17,43 @@ namespace {
 
 constexpr std::uint64_t MaxFuzzPixels = std::uint64_t{1} << 22;
 
+// The size a JPEG's frame header claims. The decoder's own header reader is not used on JPEG
+// here: it runs the Huffman table set-up, which the loader has to guard before any decoder call.
+std::uint64_t ClaimedJpegPixels(const std::uint8_t* data, std::size_t size) {
+    std::size_t at = 2;
+    while (at + 8 < size) {
+        const std::uint8_t marker = data[at + 1];
+        if (data[at] != 0xFF || marker == 0xFF) {
+            ++at;
+            continue;
+        }
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            return std::uint64_t{static_cast<std::uint32_t>(data[at + 5] << 8 | data[at + 6])} *
+                   static_cast<std::uint32_t>(data[at + 7] << 8 | data[at + 8]);
+        }
+        const bool standalone =
+            marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8);
+        at += standalone ? 2 : 2 + (data[at + 2] << 8 | data[at + 3]);
+    }
+    return 0;
+}
+
+std::uint64_t ClaimedPixels(const std::uint8_t* data, std::size_t size) {
+    if (size >= 2 && data[0] == 0xFF && data[1] == 0xD8) {
+        return ClaimedJpegPixels(data, size);
+    }
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    if (size > static_cast<std::size_t>(INT32_MAX) ||
+        stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels) == 0) {
+        return 0;
+    }
+    return static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+}
+
 std::string ScratchImagePath() {
     static const std::string path =
         (kestrow::fuzz::MakeScratchFolder("load_image") / "input.img").string();
@@ -27,12 +64,7 @@ std::string ScratchImagePath() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace kestrow;
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    if (size <= static_cast<std::size_t>(INT32_MAX) &&
-        stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels) != 0 &&
-        static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > MaxFuzzPixels) {
+    if (ClaimedPixels(data, size) > MaxFuzzPixels) {
         return -1;
     }
     const std::string path = ScratchImagePath();
