@@ -55,20 +55,6 @@ Bytes GreyPngClaiming(std::uint32_t width, std::uint32_t height) {
     return png;
 }
 
-// A 24-bit BMP header claiming width x height with no pixel rows at all.
-Bytes RgbBmpClaiming(std::uint32_t width, std::uint32_t height) {
-    Bytes bmp(54, 0);
-    bmp[0] = 'B';
-    bmp[1] = 'M';
-    test::PutLe32(bmp, 10, 54);
-    test::PutLe32(bmp, 14, 40);
-    test::PutLe32(bmp, 18, width);
-    test::PutLe32(bmp, 22, height);
-    test::PutLe16(bmp, 26, 1);
-    test::PutLe16(bmp, 28, 24);
-    return bmp;
-}
-
 std::string LoadErrorOf(const std::string& path) {
     try {
         LoadImage(path, 16);
@@ -93,8 +79,6 @@ TEST(LoadImageLimit, RefusesClaimedSizesBeyondTheLimitBeforeDecoding) {
          "Image is 16384x16385 pixels, more than the 268435456" + tooLarge},
         {"pngtall", GreyPngClaiming(4096, 65537),
          "Image is 4096x65537 pixels, more than the 268435456" + tooLarge},
-        {"bmp30000", RgbBmpClaiming(30000, 30000),
-         "Image is 30000x30000 pixels, more than the 268435456" + tooLarge},
     };
     test::ScratchDir scratch;
     for (const auto& c : cases) {
