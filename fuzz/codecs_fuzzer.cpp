@@ -92,6 +92,10 @@ void CheckRoundTrip(Codec codec, const Bytes& payload) {
         const std::int32_t width = payload.empty() ? 0 : payload[0];
         expected.assign(payload.begin() + (payload.empty() ? 0 : 1), payload.end());
         expected.resize(expected.size() / 2 * 2);
+        // Tilemap words use bits 0-12 only, and STM holds no more.
+        for (std::size_t i = 1; i < expected.size(); i += 2) {
+            expected[i] &= 0x1F;
+        }
         const StmDecoded stm = DecompressStm(CompressStm(expected, width));
         fuzz::CheckFuzz(stm.Width == width, "STM round trip lost the width");
         decoded = stm.Words;
