@@ -242,10 +242,15 @@ void CheckDecodedBmpLength(const Bytes& bytes) {
 // a table, so the segments are walked here as the decoder walks them (lengths of marker segments,
 // byte stuffing in entropy-coded data) and such a file is refused before it reaches the decoder.
 void CheckJpegHuffmanTables(const Bytes& bytes) {
-    if (bytes.size() < 2 || bytes[0] != 0xFF || bytes[1] != 0xD8) {
+    // Like the decoder, take any number of 0xFF fill bytes before the start-of-image marker.
+    std::size_t start = 0;
+    while (start < bytes.size() && bytes[start] == 0xFF) {
+        ++start;
+    }
+    if (start == 0 || start == bytes.size() || bytes[start] != 0xD8) {
         return;
     }
-    std::size_t at = 2;
+    std::size_t at = start + 1;
     while (at + 1 < bytes.size()) {
         const std::uint8_t marker = bytes[at + 1];
         if (bytes[at] != 0xFF || marker == 0xFF) {

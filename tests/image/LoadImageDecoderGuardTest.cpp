@@ -90,9 +90,14 @@ TEST(LoadImageDecoderGuard, RefusesJpegHuffmanTablesOfMoreThan256Codes) {
     std::fill_n(jpeg.begin() + 7, 16, 17);
     jpeg[jpeg.size() - 2] = 0xFF;
     jpeg[jpeg.size() - 1] = 0xD9;
+    // The decoder skips 0xFF fill bytes before the start of image, so the check must too.
+    Bytes filled = {0xFF, 0xFF};
+    filled.insert(filled.end(), jpeg.begin(), jpeg.end());
     test::ScratchDir scratch;
-    EXPECT_EQ(LoadResultOf(scratch, jpeg),
-              "Couldn't decode image: JPEG Huffman table holds more than 256 codes");
+    for (const Bytes& file : {jpeg, filled}) {
+        EXPECT_EQ(LoadResultOf(scratch, file),
+                  "Couldn't decode image: JPEG Huffman table holds more than 256 codes");
+    }
 }
 
 } // namespace
