@@ -20,7 +20,11 @@ constexpr std::uint64_t MaxFuzzPixels = std::uint64_t{1} << 22;
 // The size a JPEG's frame header claims. The decoder's own header reader is not used on JPEG
 // here: it runs the Huffman table set-up, which the loader has to guard before any decoder call.
 std::uint64_t ClaimedJpegPixels(const std::uint8_t* data, std::size_t size) {
-    std::size_t at = 2;
+    std::size_t at = 0;
+    while (at < size && data[at] == 0xFF) {
+        ++at; // fill bytes before the start-of-image marker
+    }
+    ++at;
     while (at + 8 < size) {
         const std::uint8_t marker = data[at + 1];
         if (data[at] != 0xFF || marker == 0xFF) {
@@ -41,7 +45,7 @@ std::uint64_t ClaimedJpegPixels(const std::uint8_t* data, std::size_t size) {
 }
 
 std::uint64_t ClaimedPixels(const std::uint8_t* data, std::size_t size) {
-    if (size >= 2 && data[0] == 0xFF && data[1] == 0xD8) {
+    if (size >= 1 && data[0] == 0xFF) {
         return ClaimedJpegPixels(data, size);
     }
     int width = 0;
