@@ -289,6 +289,30 @@ void CheckJpegHuffmanTables(const Bytes& bytes) {
     }
 }
 
+// The decoder's PNG reader grows its buffer for compressed data to each data chunk's declared
+// length before it reads the chunk, so a hundred-byte file declaring a 2 GiB chunk made it
+// allocate 2 GiB. A chunk that runs past the end of the file cannot be read anyway (the decoder
+// fails on it either way), so such a file is refused before the decoder sees it.
+void CheckPngChunkLengths(const Bytes& bytes) {
+    constexpr std::uint8_t Signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (bytes.size() < sizeof Signature ||
+        !std::equal(std::begin(Signature), std::end(Signature), bytes.begin())) {
+        return;
+    }
+    std::size_t at = sizeof Signature;
+    while (at + 8 <= bytes.size()) {
+        const std::uint64_t length = std::uint64_t{bytes[at]} << 24 | bytes[at + 1] << 16 |
+                                     bytes[at + 2] << 8 | bytes[at + 3];
+        if (std::equal(bytes.begin() + at + 4, bytes.begin() + at + 8, "IEND")) {
+            return;
+        }
+        if (length + 12 > bytes.size() - at) {
+            throw ImageLoadError("Couldn't decode image: PNG chunk runs past the end of the file");
+        }
+        at += 12 + length;
+    }
+}
+
 IndexedImage LoadDecodedImage(const std::string& path, std::int32_t maxColours) {
     int width = 0;
     int height = 0;
@@ -357,6 +381,7 @@ IndexedImage LoadImage(const std::string& path, std::int32_t maxColours) {
             CheckDecodedBmpLength(bytes);
         }
         CheckJpegHuffmanTables(bytes);
+        CheckPngChunkLengths(bytes);
     }
     // The decoder opens the file again by name; the bytes above are already released.
     return LoadDecodedImage(path, maxColours);
