@@ -104,13 +104,14 @@ TEST(LoadImageDecoderGuard, RefusesJpegHuffmanTablesOfMoreThan256Codes) {
 // 58-byte file made it allocate 2 GiB (found by fuzzing, as a unit that took seconds under the
 // address sanitizer). Its chunks' check values are left 0; they are never looked at.
 TEST(LoadImageDecoderGuard, RefusesPngChunksThatRunPastTheEndOfTheFile) {
+    // clang-format off
     const Bytes png = {
-        0x89, 'P',  'N',  'G',  '\r', '\n', 0x1A, '\n', // signature
-        0,    0,    0,    13,   'I',  'H',  'D',  'R',  0,    0,    0, 8, 0,
-        0,    0,    8,    8,    0,    0,    0,    0,                         // 8x8 grey
-        0,    0,    0,    0,                                                 //
-        0x7F, 0xFF, 0xFF, 0xF0, 'I',  'D',  'A',  'T',  0x78, 0x01, 0, 0, 0, // 2 GiB claimed
-        0,    0,    0,    0,    'I',  'E',  'N',  'D',  0,    0,    0, 0};
+        0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',                          // signature
+        0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0, 8, 0, 0, 0, 8, 8, 0, 0, 0, 0, // 8x8 grey
+        0, 0, 0, 0,                                                          // its check value
+        0x7F, 0xFF, 0xFF, 0xF0, 'I', 'D', 'A', 'T', 0x78, 0x01, 0, 0, 0,     // 2 GiB claimed
+        0, 0, 0, 0, 'I', 'E', 'N', 'D', 0, 0, 0, 0};
+    // clang-format on
     test::ScratchDir scratch;
     EXPECT_EQ(LoadResultOf(scratch, png),
               "Couldn't decode image: PNG chunk runs past the end of the file");
