@@ -39,12 +39,17 @@ inline void CheckFuzz(bool holds, const std::string& what) {
     }
 }
 
-// A folder of this process under the system temp folder; several fuzzers may run side by side.
+// A folder of this process under the system temp folder (several fuzzers may run side by side),
+// removed when the process exits normally. One per process.
 inline std::filesystem::path MakeScratchFolder(const std::string& name) {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() /
-        ("kestrow-fuzz-" + name + "-" + std::to_string(::getpid()));
+    static std::filesystem::path folder;
+    folder = std::filesystem::temp_directory_path() /
+             ("kestrow-fuzz-" + name + "-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    });
     return folder;
 }
 
