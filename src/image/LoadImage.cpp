@@ -331,6 +331,11 @@ IndexedImage LoadDecodedImage(const std::string& path, std::int32_t maxColours) 
     const std::int32_t limit = std::min(maxColours, MaxIndexableColours);
 
     CheckImageSize(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height));
+    // The decoder delivers a BMP of height 0 as an image without pixels; nothing can use one.
+    if (width < 1 || height < 1) {
+        throw ImageLoadError("Couldn't decode image: empty image (" + std::to_string(width) + "x" +
+                             std::to_string(height) + " pixels)");
+    }
 
     IndexedImage image;
     image.Width = width;

@@ -78,6 +78,14 @@ TEST(LoadImageDecoderGuard, RefusesBmpsWhoseRowsAreCutOff) {
     }
 }
 
+// The decoder returned a 24-bit BMP of height 0 as an image, which then had no pixels at all
+// (found by fuzzing: a 53-byte file claiming 263424x0).
+TEST(LoadImageDecoderGuard, RefusesImagesWithoutPixels) {
+    test::ScratchDir scratch;
+    EXPECT_EQ(LoadResultOf(scratch, BmpHeader(54, 40, 263424, 0, 24)),
+              "Couldn't decode image: empty image (263424x0 pixels)");
+}
+
 // A JPEG Huffman table whose sixteen code counts add up to more than 256 made the decoder write
 // past its tables (found by fuzzing; reported by the undefined-behaviour sanitizer). This one
 // claims 16 x 17 = 272 codes.
