@@ -34,6 +34,11 @@ constexpr std::uint32_t BmpMinimumInfoHeaderSize = 40;
 // Palette indices are one byte, so no image can use more colours than this.
 constexpr std::int32_t MaxIndexableColours = 256;
 
+// The most pixels an image may have: 16384 x 16384, as large as real sprite sheets get. Decoding
+// one that size already takes about 1.5 GiB; a header that claims more (a hundred bytes of PNG can
+// claim 30000 x 30000) is refused before the decoder or the reader allocates for it.
+constexpr std::uint64_t MaxImagePixels = std::uint64_t{16384} * 16384;
+
 // Reads are done in pieces of this size, so a size reported for something that is not a regular
 // file (a directory, say) is never allocated before bytes actually arrive.
 constexpr std::size_t ReadChunkSize = std::size_t{1} << 20;
@@ -87,6 +92,14 @@ Bytes ReadWholeFile(const std::string& path) {
         throw ImageLoadError("Couldn't read file: " + path);
     }
     return bytes;
+}
+
+void CheckImageSize(std::uint64_t width, std::uint64_t height) {
+    if (width * height > MaxImagePixels) {
+        throw ImageLoadError("Image is " + std::to_string(width) + "x" + std::to_string(height) +
+                             " pixels, more than the " + std::to_string(MaxImagePixels) +
+                             " (16384x16384) that can be loaded.");
+    }
 }
 
 std::uint16_t ReadLe16(const Bytes& bytes, std::size_t at) {
@@ -145,6 +158,7 @@ std::optional<IndexedImage> ReadIndexedBmp(const Bytes& bytes) {
         throw ImageLoadError("BMP reports a height of " + std::to_string(rowCount) +
                              " rows, more than can be loaded.");
     }
+    CheckImageSize(std::uint64_t(width), rowCount);
 
     IndexedImage image;
     image.Width = width;
@@ -183,10 +197,130 @@ std::optional<IndexedImage> ReadIndexedBmp(const Bytes& bytes) {
     return image;
 }
 
+// A field of a file that may be too short to hold it; missing bytes read as 0, as the decoder
+// reads them.
+std::uint32_t ReadLe(const Bytes& bytes, std::size_t at, std::size_t size) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < size && at + i < bytes.size(); ++i) {
+        value |= std::uint32_t{bytes[at + i]} << (8 * i);
+    }
+    return value;
+}
+
+// The decoder reads a BMP whose rows are cut off as if the missing bytes were 0, so a few dozen
+// bytes could claim a picture of any size and be "converted". Any uncompressed BMP that reaches it
+// (other depths, or files too short for the reader above) must hold every row it claims, up to
+// the last pixel byte.
+void CheckDecodedBmpLength(const Bytes& bytes) {
+    const std::uint32_t headerSize = ReadLe(bytes, 14, 4);
+    const bool os2 = headerSize == 12;
+    if (!os2 && headerSize != 40 && headerSize != 56 && headerSize != 108 && headerSize != 124) {
+        return; // refused by the decoder
+    }
+    const std::uint64_t width = os2 ? ReadLe(bytes, 18, 2) : ReadLe(bytes, 18, 4);
+    const auto storedHeight =
+        static_cast<std::int32_t>(os2 ? ReadLe(bytes, 20, 2) : ReadLe(bytes, 22, 4));
+    const std::uint32_t bitsPerPixel = ReadLe(bytes, os2 ? 24 : 28, 2);
+    const std::uint32_t compression = os2 ? 0 : ReadLe(bytes, 30, 4);
+    const std::uint64_t rows = storedHeight < 0 ? -std::int64_t{storedHeight} : storedHeight;
+    const bool readDepth = bitsPerPixel == 1 || bitsPerPixel == 4 || bitsPerPixel == 8 ||
+                           bitsPerPixel == 16 || bitsPerPixel == 24 || bitsPerPixel == 32;
+    if (!readDepth || (compression != 0 && compression != 3)) {
+        return; // refused by the decoder
+    }
+    const std::uint64_t stride = (width * bitsPerPixel + 31) / 32 * 4;
+    const std::uint64_t lastRow = (width * bitsPerPixel + 7) / 8;
+    const std::uint64_t pixelOffset =
+        std::max<std::uint64_t>(ReadLe(bytes, 10, 4), BmpFileHeaderSize + headerSize);
+    if (width > 0 && rows > 0 && pixelOffset + stride * (rows - 1) + lastRow > bytes.size()) {
+        throw ImageLoadError("BMP pixel data is truncated.");
+    }
+}
+
+// The decoder's JPEG reader trusts the sixteen code counts of each Huffman table: a table that
+// claims more than 256 codes makes it write past the end of its tables. No valid JPEG holds such
+// a table, so the segments are walked here as the decoder walks them (lengths of marker segments,
+// byte stuffing in entropy-coded data) and such a file is refused before it reaches the decoder.
+void CheckJpegHuffmanTables(const Bytes& bytes) {
+    // Like the decoder, take any number of 0xFF fill bytes before the start-of-image marker.
+    std::size_t start = 0;
+    while (start < bytes.size() && bytes[start] == 0xFF) {
+        ++start;
+    }
+    if (start == 0 || start == bytes.size() || bytes[start] != 0xD8) {
+        return;
+    }
+    std::size_t at = start + 1;
+    while (at + 1 < bytes.size()) {
+        const std::uint8_t marker = bytes[at + 1];
+        if (bytes[at] != 0xFF || marker == 0xFF) {
+            ++at; // entropy-coded data or a fill byte
+            continue;
+        }
+        const bool standalone =
+            marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8);
+        if (standalone) {
+            at += 2; // stuffed 0xFF, restart marker, start of image
+            continue;
+        }
+        if (marker == 0xD9) {
+            return;
+        }
+        const std::size_t length = ReadLe(bytes, at + 3, 1) | ReadLe(bytes, at + 2, 1) << 8;
+        if (marker == 0xC4) {
+            // Tables follow each other until the segment's length is used up; like the decoder,
+            // read a table's counts even where they run past the segment.
+            std::int64_t left = static_cast<std::int64_t>(length) - 2;
+            std::size_t table = at + 4;
+            while (left > 0) {
+                std::uint32_t codes = 0;
+                for (std::size_t i = 1; i <= 16; ++i) {
+                    codes += ReadLe(bytes, table + i, 1);
+                }
+                if (codes > 256) {
+                    throw ImageLoadError(
+                        "Couldn't decode image: JPEG Huffman table holds more than 256 codes");
+                }
+                table += 17 + codes;
+                left -= 17 + static_cast<std::int64_t>(codes);
+            }
+        }
+        at += 2 + length;
+    }
+}
+
+// The decoder's PNG reader grows its buffer for compressed data to each data chunk's declared
+// length before it reads the chunk, so a hundred-byte file declaring a 2 GiB chunk made it
+// allocate 2 GiB. A chunk that runs past the end of the file cannot be read anyway (the decoder
+// fails on it either way), so such a file is refused before the decoder sees it.
+void CheckPngChunkLengths(const Bytes& bytes) {
+    constexpr std::uint8_t Signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (bytes.size() < sizeof Signature ||
+        !std::equal(std::begin(Signature), std::end(Signature), bytes.begin())) {
+        return;
+    }
+    std::size_t at = sizeof Signature;
+    while (at + 8 <= bytes.size()) {
+        const std::uint64_t length = std::uint64_t{bytes[at]} << 24 | bytes[at + 1] << 16 |
+                                     bytes[at + 2] << 8 | bytes[at + 3];
+        if (std::equal(bytes.begin() + at + 4, bytes.begin() + at + 8, "IEND")) {
+            return;
+        }
+        if (length + 12 > bytes.size() - at) {
+            throw ImageLoadError("Couldn't decode image: PNG chunk runs past the end of the file");
+        }
+        at += 12 + length;
+    }
+}
+
 IndexedImage LoadDecodedImage(const std::string& path, std::int32_t maxColours) {
     int width = 0;
     int height = 0;
     int channelsInFile = 0;
+    // The header alone gives the size; a file it cannot read fails in stbi_load below.
+    if (stbi_info(path.c_str(), &width, &height, &channelsInFile) != 0) {
+        CheckImageSize(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height));
+    }
     const std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> pixels(
         stbi_load(path.c_str(), &width, &height, &channelsInFile, 4), &stbi_image_free);
     if (!pixels) {
@@ -195,6 +329,13 @@ IndexedImage LoadDecodedImage(const std::string& path, std::int32_t maxColours) 
 
     // More colours than one-byte indices can address are never allowed, whatever was asked.
     const std::int32_t limit = std::min(maxColours, MaxIndexableColours);
+
+    CheckImageSize(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height));
+    // The decoder delivers a BMP of height 0 as an image without pixels; nothing can use one.
+    if (width < 1 || height < 1) {
+        throw ImageLoadError("Couldn't decode image: empty image (" + std::to_string(width) + "x" +
+                             std::to_string(height) + " pixels)");
+    }
 
     IndexedImage image;
     image.Width = width;
@@ -236,11 +377,16 @@ IndexedImage LoadImage(const std::string& path, std::int32_t maxColours) {
     }
     {
         const Bytes bytes = ReadWholeFile(path);
-        if (bytes.size() >= BmpMinimumSize && bytes[0] == 'B' && bytes[1] == 'M') {
-            if (std::optional<IndexedImage> image = ReadIndexedBmp(bytes)) {
-                return std::move(*image);
+        if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') {
+            if (bytes.size() >= BmpMinimumSize) {
+                if (std::optional<IndexedImage> image = ReadIndexedBmp(bytes)) {
+                    return std::move(*image);
+                }
             }
+            CheckDecodedBmpLength(bytes);
         }
+        CheckJpegHuffmanTables(bytes);
+        CheckPngChunkLengths(bytes);
     }
     // The decoder opens the file again by name; the bytes above are already released.
     return LoadDecodedImage(path, maxColours);

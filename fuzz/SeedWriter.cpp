@@ -1,0 +1,129 @@
+// Writes a small starting corpus for every fuzz target: kestrow_fuzz_seeds <folder> creates
+// <folder>/<target>/ with a handful of well-formed inputs each, so the fuzzers begin from files
+// that get deep into the code instead of having to discover the formats byte by byte.
+#include "FuzzSupport.hpp"
+#include "image/PngWriter.hpp"
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using kestrow::fuzz::Bytes;
+
+void Put(const fs::path& folder, const std::string& name, const Bytes& bytes) {
+    fs::create_directories(folder);
+    kestrow::fuzz::WriteBytes(folder / name, bytes);
+}
+
+Bytes Concatenate(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& part : parts) {
+        out.insert(out.end(), part.begin(), part.end());
+    }
+    return out;
+}
+
+Bytes Text(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
+void WriteLoadImageSeeds(const fs::path& folder) {
+    using namespace kestrow;
+    const Bytes picture = fuzz::MirroredPicture();
+    Put(folder, "indexed4.bmp", fuzz::BuildBmp(16, 16, 4, fuzz::FourColours(), picture));
+    Put(folder, "indexed8-topdown.bmp",
+        fuzz::BuildBmp(16, 16, 8, fuzz::FourColours(), picture, true));
+    Bytes bits(9 * 3);
+    for (std::size_t i = 0; i < bits.size(); ++i) {
+        bits[i] = static_cast<std::uint8_t>(i % 3 == 0);
+    }
+    Put(folder, "indexed1-odd.bmp", fuzz::BuildBmp(9, 3, 1, {{0, 0, 0}, {255, 255, 255}}, bits));
+    Bytes bgr(5 * 4 * 3);
+    for (std::size_t i = 0; i < bgr.size(); ++i) {
+        bgr[i] = static_cast<std::uint8_t>(i % 7 < 3 ? 0x40 : 0xC0);
+    }
+    Put(folder, "rgb24.bmp", fuzz::BuildBmp(5, 4, 24, {}, bgr));
+    Put(folder, "tiny.gif", fuzz::TinyGif());
+
+    Bytes rgba(10 * 9 * 4);
+    for (std::size_t i = 0; i < rgba.size(); ++i) {
+        rgba[i] = static_cast<std::uint8_t>(i % 4 == 3 ? 255 : (i / 4) % 3 * 100);
+    }
+    const fs::path png = folder / "rgba.png";
+    SavePngRgba(png.string(), 10, 9, rgba);
+
+    // A seed that does not load would only test the refusals.
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        fuzz::CheckWellFormed(LoadImage(entry.path().string(), 16));
+    }
+}
+
+void WriteCliSeeds(const fs::path& folder) {
+    const auto line = [](std::initializer_list<std::string> arguments) {
+        std::string joined;
+        for (const std::string& argument : arguments) {
+            joined += argument;
+            joined.push_back('\0');
+        }
+        joined.pop_back();
+        return Text(joined);
+    };
+    Put(folder, "all-outputs",
+        line({"a.bmp", "-savetiles", "t.bin", "zx7", "-savetilemap", "m.bin", "stm", "-savepalette",
+              "p.bin", "gg", "-palettetext", "cl123"}));
+    Put(folder, "sprites",
+        line({"b.png", "-sprite8x16", "-savetiles", "t.psg", "psgaiden", "-tileoffset", "-3",
+              "-savetilemap", "m.ap", "aplib"}));
+    Put(folder, "flags",
+        line({"c.gif", "-noremovedupes", "-nomirror", "-spritepalette", "-infrontofsprites",
+              "-emit16colours", "-savetiles", "t", "stc4", "-palettetext", "sms"}));
+    Put(folder, "raw",
+        line({"-savetiles", "t", "2bpp", "a.bmp", "-savetilemap", "m", "-tileoffset", "500"}));
+    Put(folder, "help", line({"-help", "a.bmp"}));
+    Put(folder, "missing", line({"nosuch.png", "-savepalette", "p"}));
+}
+
+void WriteTilesSeeds(const fs::path& folder) {
+    // Width 16 (little-endian), height 16, 4 colours, duplicates and mirrors on, offset 0.
+    const Bytes head = {16, 0, 15, 3, 0x03, 0};
+    Put(folder, "mirrored", Concatenate({head, kestrow::fuzz::MirroredPicture()}));
+    Put(folder, "sprites", Concatenate({{8, 0, 31, 1, 0x1F, 0x05}, {0, 1, 1, 0, 1, 0, 0, 1}}));
+    // 2041 pixels wide: a map wider than the STM header can hold.
+    Put(folder, "wide-map", Concatenate({{0xF8, 0x07, 0, 255, 0x01, 0}, {7, 1, 200, 3}}));
+    Put(folder, "offset", {24, 0, 8, 15, 0x23, 0xF0, 0x01, 0, 0, 1, 2, 3});
+}
+
+void WriteCodecsSeeds(const fs::path& folder) {
+    Bytes planar;
+    for (int i = 0; i < 96; ++i) {
+        planar.push_back(static_cast<std::uint8_t>(i % 5 == 0 ? 0xFF : (i % 9) * 17));
+    }
+    Bytes text = Text("tile tile tile data data data 0000000000000000 ");
+    for (std::uint8_t codec = 0; codec < 8; ++codec) {
+        Put(folder, "codec" + std::to_string(codec) + "-planar", Concatenate({{codec}, planar}));
+        Put(folder, "codec" + std::to_string(codec) + "-text", Concatenate({{codec}, text}));
+    }
+    // A tilemap for STM (width byte first): runs of equal, counting and high-byte words.
+    Put(folder, "codec3-map",
+        {3, 4, 1, 1, 1, 1, 1, 1, 2, 1, 3, 1, 4, 1, 0xFF, 1, 0, 2, 0x10, 0x0E, 0x10, 0x0E});
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+        return 1;
+    }
+    const fs::path root = argv[1];
+    WriteLoadImageSeeds(root / "load_image");
+    WriteCliSeeds(root / "cli");
+    WriteTilesSeeds(root / "tiles");
+    WriteCodecsSeeds(root / "codecs");
+    return 0;
+}

@@ -1,0 +1,129 @@
+#include "image/IndexedImage.hpp"
+#include "support/TestFiles.hpp"
+
+#include <gtest/gtest.h>
+
+namespace kestrow {
+namespace {
+
+using test::Bytes;
+
+std::string LoadResultOf(const test::ScratchDir& scratch, const Bytes& file) {
+    const std::string path = scratch.File("input");
+    test::WriteFileBytes(path, file);
+    try {
+        const IndexedImage image = LoadImage(path, 16);
+        return "loaded " + std::to_string(image.Width) + "x" + std::to_string(image.Height);
+    } catch (const ImageLoadError& error) {
+        return error.what();
+    }
+}
+
+// A BMP file header and 40-byte info header (or the 12-byte one) with the given fields.
+Bytes BmpHeader(std::uint32_t pixelOffset, std::uint32_t headerSize, std::uint32_t width,
+                std::uint32_t height, std::uint16_t bits) {
+    Bytes bmp(14 + headerSize, 0);
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    test::PutLe32(bmp, 10, pixelOffset);
+    test::PutLe32(bmp, 14, headerSize);
+    if (headerSize == 12) {
+        test::PutLe16(bmp, 18, width);
+        test::PutLe16(bmp, 20, height);
+        test::PutLe16(bmp, 22, 1);
+        test::PutLe16(bmp, 24, bits);
+    } else {
+        test::PutLe32(bmp, 18, width);
+        test::PutLe32(bmp, 22, height);
+        test::PutLe16(bmp, 26, 1);
+        test::PutLe16(bmp, 28, bits);
+    }
+    return bmp;
+}
+
+Bytes WithBytes(Bytes head, std::size_t count) {
+    head.resize(head.size() + count, 0x7F);
+    return head;
+}
+
+Bytes CutTo(Bytes bytes, std::size_t size) {
+    bytes.resize(size);
+    return bytes;
+}
+
+// The decoder reads missing BMP rows as zeros, so a few bytes could stand for millions of pixels
+// (a fuzzer found a 45-byte file that decoded to 9240585x3). Every BMP it gets must hold its rows;
+// only the padding after the last pixel byte may be missing.
+TEST(LoadImageDecoderGuard, RefusesBmpsWhoseRowsAreCutOff) {
+    const struct {
+        std::string Name;
+        Bytes File;
+        std::string Result;
+    } cases[] = {
+        {"1-bit, 9240585x3, header cut at 45 bytes", CutTo(BmpHeader(62, 40, 9240585, 3, 1), 45),
+         "BMP pixel data is truncated."},
+        // 24 bits, 3x2: rows of 9 pixel bytes padded to 12.
+        {"24-bit, last row missing", WithBytes(BmpHeader(54, 40, 3, 2, 24), 12),
+         "BMP pixel data is truncated."},
+        {"24-bit, last padding missing", WithBytes(BmpHeader(54, 40, 3, 2, 24), 21), "loaded 3x2"},
+        {"24-bit, complete", WithBytes(BmpHeader(54, 40, 3, 2, 24), 24), "loaded 3x2"},
+        // The 12-byte header keeps 16-bit sizes; 2x1 at 24 bits is 6 bytes and 2 of padding.
+        {"12-byte header, complete", WithBytes(BmpHeader(26, 12, 2, 1, 24), 8), "loaded 2x1"},
+        {"12-byte header, cut", WithBytes(BmpHeader(26, 12, 2, 1, 24), 5),
+         "BMP pixel data is truncated."},
+    };
+    test::ScratchDir scratch;
+    for (const auto& c : cases) {
+        EXPECT_EQ(LoadResultOf(scratch, c.File), c.Result) << c.Name;
+    }
+}
+
+// The decoder returned a 24-bit BMP of height 0 as an image, which then had no pixels at all
+// (found by fuzzing: a 53-byte file claiming 263424x0).
+TEST(LoadImageDecoderGuard, RefusesImagesWithoutPixels) {
+    test::ScratchDir scratch;
+    EXPECT_EQ(LoadResultOf(scratch, BmpHeader(54, 40, 263424, 0, 24)),
+              "Couldn't decode image: empty image (263424x0 pixels)");
+}
+
+// A JPEG Huffman table whose sixteen code counts add up to more than 256 made the decoder write
+// past its tables (found by fuzzing; reported by the undefined-behaviour sanitizer). This one
+// claims 16 x 17 = 272 codes.
+TEST(LoadImageDecoderGuard, RefusesJpegHuffmanTablesOfMoreThan256Codes) {
+    // Start of image; Huffman tables, 289 bytes with the length; table class 0, number 0; the 16
+    // code counts; 272 code values; end of image.
+    Bytes jpeg(2 + 4 + 1 + 16 + 272 + 2, 0x01);
+    const Bytes head = {0xFF, 0xD8, 0xFF, 0xC4, 0x01, 0x23, 0x00};
+    std::copy(head.begin(), head.end(), jpeg.begin());
+    std::fill_n(jpeg.begin() + 7, 16, 17);
+    jpeg[jpeg.size() - 2] = 0xFF;
+    jpeg[jpeg.size() - 1] = 0xD9;
+    // The decoder skips 0xFF fill bytes before the start of image, so the check must too.
+    Bytes filled = {0xFF, 0xFF};
+    filled.insert(filled.end(), jpeg.begin(), jpeg.end());
+    test::ScratchDir scratch;
+    for (const Bytes& file : {jpeg, filled}) {
+        EXPECT_EQ(LoadResultOf(scratch, file),
+                  "Couldn't decode image: JPEG Huffman table holds more than 256 codes");
+    }
+}
+
+// The decoder grew its buffer to a data chunk's declared length before reading the chunk: this
+// 58-byte file made it allocate 2 GiB (found by fuzzing, as a unit that took seconds under the
+// address sanitizer). Its chunks' check values are left 0; they are never looked at.
+TEST(LoadImageDecoderGuard, RefusesPngChunksThatRunPastTheEndOfTheFile) {
+    // clang-format off
+    const Bytes png = {
+        0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',                          // signature
+        0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0, 8, 0, 0, 0, 8, 8, 0, 0, 0, 0, // 8x8 grey
+        0, 0, 0, 0,                                                          // its check value
+        0x7F, 0xFF, 0xFF, 0xF0, 'I', 'D', 'A', 'T', 0x78, 0x01, 0, 0, 0,     // 2 GiB claimed
+        0, 0, 0, 0, 'I', 'E', 'N', 'D', 0, 0, 0, 0};
+    // clang-format on
+    test::ScratchDir scratch;
+    EXPECT_EQ(LoadResultOf(scratch, png),
+              "Couldn't decode image: PNG chunk runs past the end of the file");
+}
+
+} // namespace
+} // namespace kestrow
