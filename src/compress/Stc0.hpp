@@ -6,7 +6,8 @@
 namespace kestrow {
 
 // Encodes one 4-byte group: returns the flags byte, writes the literal bytes to `literals`
-// (room for 4) and their number to `literalCount`.
+// (room for 4) and their number to `literalCount`. Bytes of `literals` past that number may be
+// overwritten too and hold nothing meaningful.
 std::uint8_t EncodeStc0Group(const std::uint8_t* group, std::uint8_t* literals,
                              int& literalCount);
 

@@ -1,8 +1,101 @@
-// Placeholder until this stage is built: every entry point refuses to run.
+// STC4 tile stream: 4-byte groups (one pixel row: bitplanes 0 to 3) as one sequence across tile
+// boundaries. The previous group is the last one produced by a group record or a difference
+// record. The first byte of each record tells its kind:
+//   0x00         end of the stream;
+//   0x01..0x1F   run: the previous group occurs that many more times;
+//   0x21..0x2F   difference: the previous group with the bytes flagged in bits 3..0 (bit 3 for
+//                group byte 0) replaced by the new values that follow, byte 0 first;
+//   0x40..0xFF   an STC0 group record (flags byte, then its literals).
+//
+// The decoder accepts exactly one complete stream. Besides cut-off records, a missing end marker,
+// trailing bytes and a result that is not whole 32-byte tiles, it rejects a run or difference
+// record with no previous group, the reserved bytes 0x30..0x3F, and 0x20, a difference that
+// changes nothing, which no encoder writes.
 #include "decompress/Stc4.hpp"
-#include <stdexcept>
+
+#include "decompress/Stc0.hpp"
+
+#include <string>
 
 namespace kestrow {
+namespace {
 
-std::vector<std::uint8_t> DecompressStc4(const std::vector<std::uint8_t>&, std::size_t) { throw std::logic_error("not built yet"); }
+[[noreturn]] void Fail(const std::string& what) {
+    throw DecompressError("STC4 stream: " + what);
+}
+
+std::string At(std::size_t offset) {
+    return " at byte " + std::to_string(offset);
+}
+
+std::string Hex(unsigned byte) {
+    static const char digits[] = "0123456789ABCDEF";
+    return std::string("0x") + digits[(byte >> 4) & 0xF] + digits[byte & 0xF];
+}
+
+} // namespace
+
+std::vector<std::uint8_t> DecompressStc4(const std::vector<std::uint8_t>& stream,
+                                         std::size_t maxOutput) {
+    std::vector<std::uint8_t> output;
+    std::uint8_t previous[4] = {};
+    bool havePrevious = false;
+    std::size_t offset = 0;
+    while (offset < stream.size()) {
+        const unsigned kind = stream[offset];
+        if (kind == 0x00) {
+            if (offset + 1 != stream.size()) {
+                Fail("trailing data after the end marker" + At(offset) + ".");
+            }
+            if (output.size() % 32 != 0) {
+                Fail("end marker" + At(offset) + " after " + std::to_string(output.size()) +
+                     " bytes, not a whole number of 32-byte tiles.");
+            }
+            return output;
+        }
+        if (kind >= 0x30 && kind < 0x40) {
+            Fail("reserved record byte " + Hex(kind) + At(offset) + ".");
+        }
+        const bool isRun = kind < 0x20;
+        const bool isDifference = kind >= 0x20 && kind < 0x30;
+        if ((isRun || isDifference) && !havePrevious) {
+            Fail(std::string(isRun ? "run" : "difference") + " record" + At(offset) +
+                 " has no previous group.");
+        }
+        if (kind == 0x20) {
+            Fail("difference record" + At(offset) + " changes no byte.");
+        }
+        const std::size_t groups = isRun ? kind : 1;
+        if (groups * 4 > maxOutput - output.size()) {
+            Fail("record" + At(offset) + " exceeds the output limit of " +
+                 std::to_string(maxOutput) + " bytes.");
+        }
+        if (isRun) {
+            for (std::size_t i = 0; i < groups; ++i) {
+                output.insert(output.end(), previous, previous + 4);
+            }
+            offset += 1;
+            continue;
+        }
+        if (isDifference) {
+            std::size_t next = offset + 1;
+            for (int j = 0; j < 4; ++j) {
+                if (kind & (0x08u >> j)) {
+                    if (next >= stream.size()) {
+                        Fail("difference record" + At(offset) +
+                             " is cut off by the end of the stream.");
+                    }
+                    previous[j] = stream[next++];
+                }
+            }
+            offset = next;
+        } else {
+            offset = DecodeStc0GroupRecord(stream, offset, "STC4", previous);
+            havePrevious = true;
+        }
+        output.insert(output.end(), previous, previous + 4);
+    }
+    Fail("missing end marker" + At(stream.size()) + " (the end of the stream).");
+}
+
 } // namespace kestrow

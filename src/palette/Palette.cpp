@@ -1,14 +1,111 @@
-// Placeholder until this stage is built: every entry point refuses to run.
+// Console colour values, palette padding, the palette file and the palette text.
+//
+// Master System colour byte: --BBGGRR, each channel rounded to the nearest of the levels
+// 0, 85, 170, 255. Game Gear colour word: ----BBBBGGGGRRRR, each channel's high nibble; it is
+// stored and printed low byte first.
 #include "palette/Palette.hpp"
+
+#include "output/BinaryFile.hpp"
+
 #include <stdexcept>
 
 namespace kestrow {
+namespace {
 
-std::uint8_t ToSmsColorByte(const Color&) { throw std::logic_error("not built yet"); }
-std::uint16_t ToGgColorWord(const Color&) { throw std::logic_error("not built yet"); }
-std::vector<Color> PadPaletteTo16(const std::vector<Color>&) { throw std::logic_error("not built yet"); }
-std::string FormatPaletteAsSmsHex(const std::vector<Color>&) { throw std::logic_error("not built yet"); }
-std::string FormatPaletteAsGgHex(const std::vector<Color>&) { throw std::logic_error("not built yet"); }
-std::string FormatPaletteAsCl123Constants(const std::vector<Color>&) { throw std::logic_error("not built yet"); }
-void SavePaletteBin(const std::string&, const std::vector<Color>&, PaletteFormat) { throw std::logic_error("not built yet"); }
+// Nearest of the four Master System levels for an 8-bit channel value.
+std::uint8_t ToSmsLevel(std::uint8_t channel) {
+    return static_cast<std::uint8_t>((3 * channel + 127) / 255);
+}
+
+void AppendHexByte(std::string& text, std::uint8_t value) {
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    text += '$';
+    text += Digits[value >> 4];
+    text += Digits[value & 0xF];
+}
+
+// Joins one item per colour with ",", nothing before the first or after the last.
+template <typename AppendItem>
+std::string JoinPaletteItems(const std::vector<Color>& palette, AppendItem appendItem) {
+    std::string text;
+    for (std::size_t k = 0; k < palette.size(); ++k) {
+        if (k > 0) {
+            text += ',';
+        }
+        appendItem(text, palette[k]);
+    }
+    return text;
+}
+
+} // namespace
+
+std::uint8_t ToSmsColorByte(const Color& color) {
+    return static_cast<std::uint8_t>(ToSmsLevel(color.R) | ToSmsLevel(color.G) << 2 |
+                                     ToSmsLevel(color.B) << 4);
+}
+
+std::uint16_t ToGgColorWord(const Color& color) {
+    return static_cast<std::uint16_t>(color.R >> 4 | (color.G >> 4) << 4 | (color.B >> 4) << 8);
+}
+
+std::vector<Color> PadPaletteTo16(const std::vector<Color>& palette) {
+    std::vector<Color> padded = palette;
+    if (padded.size() < 16) {
+        padded.resize(16, Color{});
+    }
+    return padded;
+}
+
+std::string FormatPaletteAsSmsHex(const std::vector<Color>& palette) {
+    return JoinPaletteItems(palette, [](std::string& text, const Color& color) {
+        AppendHexByte(text, ToSmsColorByte(color));
+    });
+}
+
+std::string FormatPaletteAsGgHex(const std::vector<Color>& palette) {
+    return JoinPaletteItems(palette, [](std::string& text, const Color& color) {
+        const std::uint16_t word = ToGgColorWord(color);
+        AppendHexByte(text, static_cast<std::uint8_t>(word & 0xFF));
+        text += ',';
+        AppendHexByte(text, static_cast<std::uint8_t>(word >> 8));
+    });
+}
+
+std::string FormatPaletteAsCl123Constants(const std::vector<Color>& palette) {
+    return JoinPaletteItems(palette, [](std::string& text, const Color& color) {
+        text += "cl";
+        text += static_cast<char>('0' + ToSmsLevel(color.R));
+        text += static_cast<char>('0' + ToSmsLevel(color.G));
+        text += static_cast<char>('0' + ToSmsLevel(color.B));
+    });
+}
+
+void SavePaletteBin(const std::string& path, const std::vector<Color>& palette,
+                    PaletteFormat format) {
+    std::vector<std::uint8_t> bytes;
+    switch (format) {
+    case PaletteFormat::Sms:
+        bytes.reserve(palette.size());
+        for (const Color& color : palette) {
+            bytes.push_back(ToSmsColorByte(color));
+        }
+        break;
+    case PaletteFormat::Gg:
+        bytes.reserve(2 * palette.size());
+        for (const Color& color : palette) {
+            const std::uint16_t word = ToGgColorWord(color);
+            bytes.push_back(static_cast<std::uint8_t>(word & 0xFF));
+            bytes.push_back(static_cast<std::uint8_t>(word >> 8));
+        }
+        break;
+    case PaletteFormat::Cl123:
+        throw std::runtime_error("cl123 is a symbolic-constant text format, not a binary one -- "
+                                 "there's no file to save.");
+    default:
+        throw std::runtime_error("Unknown palette file format " +
+                                 std::to_string(static_cast<std::int32_t>(format)) + ".");
+    }
+    WriteBinaryFile(path, bytes);
+}
+
 } // namespace kestrow

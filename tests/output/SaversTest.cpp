@@ -14,15 +14,6 @@ using test::Bytes;
 
 class Savers : public ::testing::Test {
 protected:
-    void SetUp() override {
-        // Every saver asks the format catalogue first; without it nothing here can run.
-        try {
-            SupportsTiles(CompressionFormat::Uncompressed);
-        } catch (const std::logic_error&) {
-            GTEST_SKIP() << "the format catalogue is not built in this tree";
-        }
-    }
-
     test::ScratchDir Dir;
 };
 

@@ -1,0 +1,78 @@
+#include "compress/Stc0.hpp"
+
+#include <gtest/gtest.h>
+
+namespace kestrow {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Repeat(const Bytes& pattern, int times) {
+    Bytes bytes(pattern.size() * static_cast<std::size_t>(times));
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = pattern[i % pattern.size()];
+    }
+    return bytes;
+}
+
+Bytes Cat(std::initializer_list<Bytes> parts) {
+    Bytes bytes;
+    for (const Bytes& part : parts) {
+        bytes.insert(bytes.end(), part.begin(), part.end());
+    }
+    return bytes;
+}
+
+TEST(EncodeStc0Group, CodesEachByteAgainstTheMostRecentLiteralOfItsGroup) {
+    const struct {
+        Bytes Group;
+        std::uint8_t Flags;
+        Bytes Literals;
+    } cases[] = {
+        {{0x00, 0x00, 0x00, 0x00}, 0xAA, {}},
+        {{0xFF, 0xFF, 0xFF, 0xFF}, 0xFF, {}},
+        {{0x12, 0x12, 0x00, 0x34}, 0x49, {0x12, 0x34}},
+        {{0xFF, 0x56, 0x56, 0x56}, 0xD0, {0x56}},
+        {{0x12, 0x34, 0x12, 0x00}, 0x56, {0x12, 0x34, 0x12}}, // 12 is not the most recent
+        {{0x12, 0x00, 0x12, 0x00}, 0x62, {0x12}},             // repeat across a 00 byte
+        {{0x12, 0xFF, 0x12, 0xFF}, 0x73, {0x12}},             // repeat across an FF byte
+        {{0x00, 0x12, 0xFF, 0x12}, 0x9C, {0x12}},
+        {{0x12, 0x34, 0x56, 0x78}, 0x55, {0x12, 0x34, 0x56, 0x78}},
+        {{0x12, 0x34, 0x34, 0x34}, 0x50, {0x12, 0x34}},
+    };
+    for (const auto& c : cases) {
+        std::uint8_t literals[4] = {};
+        int literalCount = 99;
+        const std::uint8_t flags = EncodeStc0Group(c.Group.data(), literals, literalCount);
+        EXPECT_EQ(flags, c.Flags) << testing::PrintToString(c.Group);
+        ASSERT_GE(literalCount, 0);
+        ASSERT_LE(literalCount, 4);
+        EXPECT_EQ(Bytes(literals, literals + literalCount), c.Literals)
+            << testing::PrintToString(c.Group);
+    }
+}
+
+TEST(CompressStc0, WritesOneRecordPerWholeGroupThenTheEndMarker) {
+    const Bytes cornerTile = Cat({{0x80, 0x80, 0x00, 0x00}, Bytes(28, 0x00)});
+    const struct {
+        Bytes Input;
+        Bytes Expected;
+    } cases[] = {
+        {{}, {0x00}},
+        {Bytes(32, 0x00), Cat({Bytes(8, 0xAA), {0x00}})},
+        {Bytes(32, 0xFF), Cat({Bytes(8, 0xFF), {0x00}})},
+        {cornerTile, Cat({{0x4A, 0x80}, Bytes(7, 0xAA), {0x00}})},
+        // The literal of one group is not carried into the next.
+        {{0x12, 0x12, 0x00, 0x34, 0x34, 0x34, 0x00, 0x00}, {0x49, 0x12, 0x34, 0x4A, 0x34, 0x00}},
+        // A partial group at the end is left out.
+        {{0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC}, {0x55, 0x12, 0x34, 0x56, 0x78, 0x00}},
+        {Repeat({0x12, 0x34, 0x56, 0x78}, 2),
+         {0x55, 0x12, 0x34, 0x56, 0x78, 0x55, 0x12, 0x34, 0x56, 0x78, 0x00}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CompressStc0(c.Input), c.Expected) << testing::PrintToString(c.Input);
+    }
+}
+
+} // namespace
+} // namespace kestrow

@@ -1,0 +1,103 @@
+#include "decompress/Stc0.hpp"
+
+#include "TileStreamSamples.hpp"
+#include "compress/Stc0.hpp"
+
+#include <gtest/gtest.h>
+
+namespace kestrow {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Cat(std::initializer_list<Bytes> parts) {
+    Bytes bytes;
+    for (const Bytes& part : parts) {
+        bytes.insert(bytes.end(), part.begin(), part.end());
+    }
+    return bytes;
+}
+
+TEST(DecompressStc0, DecodesHandWrittenStreams) {
+    const struct {
+        Bytes Stream;
+        Bytes Expected;
+    } cases[] = {
+        {{0x00}, {}},
+        {Cat({Bytes(8, 0xAA), {0x00}}), Bytes(32, 0x00)},
+        {Cat({Bytes(8, 0xFF), {0x00}}), Bytes(32, 0xFF)},
+        {Cat({{0x4A, 0x80}, Bytes(7, 0xAA), {0x00}}),
+         Cat({{0x80, 0x80, 0x00, 0x00}, Bytes(28, 0x00)})},
+        // Code 00 repeats the most recent literal across 0x00 and 0xFF bytes.
+        {Cat({{0x73, 0x12, 0x62, 0x34, 0x56, 0x12, 0x34, 0x12}, Bytes(5, 0xAA), {0x00}}),
+         Cat({{0x12, 0xFF, 0x12, 0xFF, 0x34, 0x00, 0x34, 0x00, 0x12, 0x34, 0x12, 0x00},
+              Bytes(20, 0x00)})},
+        // Literals of 0x00 and 0xFF are never written but read as what they say.
+        {Cat({{0x55, 0x00, 0xFF, 0x12, 0x34}, Bytes(7, 0xAA), {0x00}}),
+         Cat({{0x00, 0xFF, 0x12, 0x34}, Bytes(28, 0x00)})},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DecompressStc0(c.Stream), c.Expected) << testing::PrintToString(c.Stream);
+    }
+}
+
+TEST(DecompressStc0, ReadsBackWhatTheEncoderWrites) {
+    for (std::uint32_t seed : {1u, 2u, 3u}) {
+        for (const auto& sample : samples::MakeTileStreams(seed)) {
+            SCOPED_TRACE(sample.Name);
+            EXPECT_EQ(DecompressStc0(CompressStc0(sample.Bytes)), sample.Bytes);
+        }
+    }
+}
+
+TEST(DecompressStc0, RejectsEveryCutOffStream) {
+    for (const auto& sample : samples::MakeTileStreams(4)) {
+        const Bytes stream = CompressStc0(sample.Bytes);
+        for (std::size_t length = 0; length < stream.size(); ++length) {
+            EXPECT_THROW(DecompressStc0(Bytes(stream.begin(), stream.begin() + length)),
+                         DecompressError)
+                << sample.Name << ", first " << length << " bytes";
+        }
+    }
+}
+
+TEST(DecompressStc0, NamesWhatIsWrongAndWhere) {
+    const Bytes zeroTile = Cat({Bytes(8, 0xAA), {0x00}});
+    const struct {
+        Bytes Stream;
+        std::size_t MaxOutput;
+        std::string Message;
+    } cases[] = {
+        {{}, 1024, "STC0 stream: missing end marker at byte 0 (the end of the stream)."},
+        {Bytes(8, 0xAA), 1024,
+         "STC0 stream: missing end marker at byte 8 (the end of the stream)."},
+        {{0x3F, 0x00},
+         1024,
+         "STC0 stream: flags byte 0x3F at byte 0 repeats a literal before its group has one."},
+        {Cat({Bytes(7, 0xAA), {0x80, 0x00}}), 1024,
+         "STC0 stream: flags byte 0x80 at byte 7 repeats a literal before its group has one."},
+        {{0xAA, 0x55, 0x12, 0x34, 0x56},
+         1024,
+         "STC0 stream: group record at byte 1 is cut off by the end of the stream."},
+        {Cat({zeroTile, {0x00}}), 1024,
+         "STC0 stream: trailing data after the end marker at byte 8."},
+        {Cat({zeroTile, {0xAA}}), 1024,
+         "STC0 stream: trailing data after the end marker at byte 8."},
+        {{0xAA, 0x00},
+         1024,
+         "STC0 stream: end marker at byte 1 after 4 bytes, not a whole number of 32-byte tiles."},
+        {zeroTile, 31, "STC0 stream: group record at byte 7 exceeds the output limit of 31 bytes."},
+    };
+    for (const auto& c : cases) {
+        try {
+            DecompressStc0(c.Stream, c.MaxOutput);
+            ADD_FAILURE() << "accepted " << testing::PrintToString(c.Stream);
+        } catch (const DecompressError& error) {
+            EXPECT_EQ(std::string(error.what()), c.Message);
+        }
+    }
+    EXPECT_EQ(DecompressStc0(zeroTile, 32), Bytes(32, 0x00));
+}
+
+} // namespace
+} // namespace kestrow

@@ -1,0 +1,135 @@
+#include "palette/Palette.hpp"
+
+#include "support/TestFiles.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace kestrow {
+namespace {
+
+// Black, white, red and a colour with a different level on every channel.
+const std::vector<Color> MixedPalette = {{0, 0, 0}, {255, 255, 255}, {255, 0, 0}, {128, 64, 200}};
+
+TEST(ToSmsColorByte, RoundsEachChannelToTheNearestLevel) {
+    const struct {
+        std::uint8_t Channel;
+        std::uint8_t Level;
+    } cases[] = {{0, 0}, {42, 0}, {43, 1}, {127, 1}, {128, 2}, {212, 2}, {213, 3}, {255, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int{c.Channel});
+        EXPECT_EQ(ToSmsColorByte({c.Channel, 0, 0}), c.Level);
+        EXPECT_EQ(ToSmsColorByte({0, c.Channel, 0}), c.Level << 2);
+        EXPECT_EQ(ToSmsColorByte({0, 0, c.Channel}), c.Level << 4);
+    }
+    EXPECT_EQ(ToSmsColorByte({255, 255, 255}), 0x3F);
+}
+
+TEST(ToGgColorWord, KeepsTheHighNibbleOfEachChannel) {
+    const struct {
+        std::uint8_t Channel;
+        std::uint16_t Nibble;
+    } cases[] = {{0, 0}, {15, 0}, {16, 1}, {127, 7}, {128, 8}, {239, 14}, {240, 15}, {255, 15}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int{c.Channel});
+        EXPECT_EQ(ToGgColorWord({c.Channel, 0, 0}), c.Nibble);
+        EXPECT_EQ(ToGgColorWord({0, c.Channel, 0}), c.Nibble << 4);
+        EXPECT_EQ(ToGgColorWord({0, 0, c.Channel}), c.Nibble << 8);
+    }
+    EXPECT_EQ(ToGgColorWord({255, 255, 255}), 0x0FFF);
+}
+
+TEST(PaletteText, FormatsOneItemPerColourJoinedByCommas) {
+    const struct {
+        std::string (*Format)(const std::vector<Color>&);
+        std::string Mixed;
+        std::string SingleWhite;
+    } cases[] = {
+        {FormatPaletteAsSmsHex, "$00,$3F,$03,$26", "$3F"},
+        {FormatPaletteAsGgHex, "$00,$00,$FF,$0F,$0F,$00,$48,$0C", "$FF,$0F"},
+        {FormatPaletteAsCl123Constants, "cl000,cl333,cl300,cl212", "cl333"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.Format(MixedPalette), c.Mixed);
+        EXPECT_EQ(c.Format({{255, 255, 255}}), c.SingleWhite);
+        EXPECT_EQ(c.Format({}), "");
+    }
+}
+
+TEST(PadPaletteTo16, AppendsBlackUpTo16AndNeverCuts) {
+    const std::vector<Color> three = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
+    const std::vector<Color> padded = PadPaletteTo16(three);
+    ASSERT_EQ(padded.size(), 16u);
+    EXPECT_TRUE(std::equal(three.begin(), three.end(), padded.begin()));
+    EXPECT_TRUE(std::all_of(padded.begin() + 3, padded.end(), [](const Color& color) {
+        return color == Color{0, 0, 0};
+    }));
+    EXPECT_EQ(FormatPaletteAsSmsHex(PadPaletteTo16({{255, 255, 255}})),
+              "$3F,$00,$00,$00,$00,$00,$00,$00,$00,$00,$00,$00,$00,$00,$00,$00");
+    EXPECT_EQ(PadPaletteTo16({}), std::vector<Color>(16));
+
+    const std::vector<Color> sixteen(16, Color{9, 9, 9});
+    EXPECT_EQ(PadPaletteTo16(sixteen), sixteen);
+    const std::vector<Color> seventeen(17, Color{9, 9, 9});
+    EXPECT_EQ(PadPaletteTo16(seventeen), seventeen);
+}
+
+TEST(SavePaletteBin, WritesTheColourValuesInPaletteOrder) {
+    test::ScratchDir dir;
+    const struct {
+        PaletteFormat Format;
+        std::vector<Color> Palette;
+        test::Bytes Bytes;
+    } cases[] = {
+        {PaletteFormat::Sms, MixedPalette, {0x00, 0x3F, 0x03, 0x26}},
+        {PaletteFormat::Gg, MixedPalette, {0x00, 0x00, 0xFF, 0x0F, 0x0F, 0x00, 0x48, 0x0C}},
+        {PaletteFormat::Sms, {}, {}},
+        {PaletteFormat::Gg, std::vector<Color>(256, Color{255, 0, 0}),
+         [] {
+             test::Bytes redWords;
+             for (int k = 0; k < 256; ++k) {
+                 redWords.insert(redWords.end(), {0x0F, 0x00});
+             }
+             return redWords;
+         }()},
+    };
+    const std::string path = dir.File("palette.bin");
+    for (const auto& c : cases) {
+        // A longer file left from before must be replaced, not overwritten in place.
+        test::WriteFileBytes(path, test::Bytes(600, 0xAA));
+        SavePaletteBin(path, c.Palette, c.Format);
+        EXPECT_EQ(test::ReadFileBytes(path), c.Bytes);
+    }
+}
+
+TEST(SavePaletteBin, ReportsEveryFailure) {
+    test::ScratchDir dir;
+    const std::string missing = dir.File("missing/palette.bin");
+    const std::string untouched = dir.File("palette.bin");
+    const struct {
+        std::string Path;
+        PaletteFormat Format;
+        std::string Message;
+    } cases[] = {
+        {untouched, PaletteFormat::Cl123,
+         "cl123 is a symbolic-constant text format, not a binary one -- there's no file to "
+         "save."},
+        {missing, PaletteFormat::Sms, "Couldn't open file for writing: " + missing},
+        // One byte stays in the stream's buffer; the full disk only shows when it is flushed.
+        {"/dev/full", PaletteFormat::Sms, "Couldn't write file: /dev/full"},
+        {"/dev/full", PaletteFormat::Gg, "Couldn't write file: /dev/full"},
+    };
+    for (const auto& c : cases) {
+        try {
+            SavePaletteBin(c.Path, {{255, 255, 255}}, c.Format);
+            ADD_FAILURE() << "no error for " << c.Path;
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(error.what(), c.Message);
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(untouched));
+}
+
+} // namespace
+} // namespace kestrow
