@@ -11,7 +11,6 @@
 #include "image/IndexedImage.hpp"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -105,6 +104,22 @@ std::uint32_t ReadLe32(const Bytes& bytes, std::size_t at) {
            (static_cast<std::uint32_t>(ReadLe16(bytes, at + 2)) << 16);
 }
 
+// One stored row of `columns` pixels at Bits bits per pixel: each whole byte becomes the
+// 8 / Bits indices that `unpacked` lists for its value; of a last, partly used byte only the
+// pixels in the row are taken. Row padding is never read.
+template <std::size_t Bits>
+void UnpackRow(const std::uint8_t* stored, std::uint8_t* out, std::size_t columns,
+               const std::uint8_t* unpacked) {
+    constexpr std::size_t perByte = 8 / Bits;
+    const std::size_t wholeBytes = columns / perByte;
+    for (std::size_t b = 0; b < wholeBytes; ++b) {
+        std::memcpy(out + b * perByte, unpacked + stored[b] * perByte, perByte);
+    }
+    for (std::size_t k = 0; k < columns % perByte; ++k) {
+        out[wholeBytes * perByte + k] = unpacked[stored[wholeBytes] * perByte + k];
+    }
+}
+
 // Reads an uncompressed 1, 4 or 8-bit BMP of at least BmpMinimumSize bytes. Returns nothing for
 // the depths it leaves to the decoder.
 std::optional<IndexedImage> ReadIndexedBmp(const Bytes& bytes) {
@@ -162,10 +177,16 @@ std::optional<IndexedImage> ReadIndexedBmp(const Bytes& bytes) {
         image.Palette.push_back(Color{bytes[at + 2], bytes[at + 1], bytes[at]});
     }
 
-    // A value beyond the palette shows its last entry: one table lookup per stored value.
-    std::array<std::uint8_t, 256> indexOfValue;
-    for (std::uint32_t value = 0; value < indexOfValue.size(); ++value) {
-        indexOfValue[value] = static_cast<std::uint8_t>(std::min(value, entryCount - 1));
+    // Each possible stored byte unpacked once to the indices of the pixels it holds, leftmost
+    // first; a value beyond the palette shows its last entry.
+    const std::size_t perByte = 8 / bitsPerPixel;
+    std::vector<std::uint8_t> unpacked(256 * perByte);
+    for (std::uint32_t byte = 0; byte < 256; ++byte) {
+        for (std::size_t k = 0; k < perByte; ++k) {
+            const std::uint32_t value = (byte >> (8 - bitsPerPixel * (k + 1))) & (maxEntries - 1);
+            unpacked[byte * perByte + k] =
+                static_cast<std::uint8_t>(std::min(value, entryCount - 1));
+        }
     }
 
     const auto columns = static_cast<std::size_t>(width);
@@ -177,24 +198,13 @@ std::optional<IndexedImage> ReadIndexedBmp(const Bytes& bytes) {
         std::uint8_t* out = image.Pixels.data() + imageRow * columns;
         switch (bitsPerPixel) {
         case 8:
-            for (std::size_t x = 0; x < columns; ++x) {
-                out[x] = indexOfValue[stored[x]];
-            }
+            UnpackRow<8>(stored, out, columns, unpacked.data());
             break;
         case 4:
-            // High nibble first; the low nibble of an odd width's last byte is padding.
-            for (std::size_t x = 0; x + 1 < columns; x += 2) {
-                out[x] = indexOfValue[stored[x / 2] >> 4];
-                out[x + 1] = indexOfValue[stored[x / 2] & 0x0F];
-            }
-            if (columns % 2 != 0) {
-                out[columns - 1] = indexOfValue[stored[columns / 2] >> 4];
-            }
+            UnpackRow<4>(stored, out, columns, unpacked.data());
             break;
         default:
-            for (std::size_t x = 0; x < columns; ++x) {
-                out[x] = indexOfValue[(stored[x / 8] >> (7 - x % 8)) & 1];
-            }
+            UnpackRow<1>(stored, out, columns, unpacked.data());
             break;
         }
     }
