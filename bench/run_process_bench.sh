@@ -63,8 +63,12 @@ measure() { # measure <size> <kind> <name> <command...>
     local size=$1 kind=$2 name=$3
     shift 3
     local w c p
-    hyperfine -N --warmup 2 --runs "$runs" --style none --export-csv "$work/run.csv" \
-        "$(printf '%q ' "$@")" >/dev/null
+    # Its warnings about outliers are expected on a busy machine; only failures are shown.
+    if ! hyperfine -N --warmup 2 --runs "$runs" --style none --export-csv "$work/run.csv" \
+        "$(printf '%q ' "$@")" >/dev/null 2>"$work/hyperfine.err"; then
+        cat "$work/hyperfine.err" >&2
+        exit 1
+    fi
     # command,mean,stddev,median,user,system,min,max
     read -r w c < <(awk -F, 'NR == 2 { print $4, $5 + $6 }' "$work/run.csv")
     /usr/bin/time -o "$work/peak" -f '%M' "$@" >/dev/null
