@@ -3,13 +3,13 @@
 // Inputs shared by the benchmarks: planar tile data shaped like a real converted image, random
 // bytes and a run of one byte.
 
+#include "output/Planar.hpp"
+#include "tiles/TileSet.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <random>
 #include <vector>
-
-#include "output/Planar.hpp"
-#include "tiles/TileSet.hpp"
 
 namespace kestrow::bench {
 

@@ -1,6 +1,6 @@
-#include <benchmark/benchmark.h>
-
 #include "BenchData.hpp"
+
+#include <benchmark/benchmark.h>
 
 namespace kestrow {
 namespace {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string_view>
 
 namespace kestrow {
 namespace {
@@ -39,6 +40,51 @@ const CompressionFormatInfo& DescribeFormat(CompressionFormat format) {
     return CompressionFormats[static_cast<std::size_t>(value)];
 }
 
+// The words that select a format on the command line, lower case.
+template <typename Format>
+struct FormatWord {
+    std::string_view Word;
+    Format Value;
+};
+
+constexpr FormatWord<CompressionFormat> CompressionFormatWords[] = {
+    {"uncompressed", CompressionFormat::Uncompressed},
+    {"raw", CompressionFormat::Uncompressed},
+    {"bin", CompressionFormat::Uncompressed},
+    {"stc0", CompressionFormat::Stc0},
+    {"stc4", CompressionFormat::Stc4},
+    {"psgaiden", CompressionFormat::PsGaiden},
+    {"zx7", CompressionFormat::Zx7},
+    {"aplib", CompressionFormat::ApLib},
+    {"1bpp", CompressionFormat::Raw1Bpp},
+    {"2bpp", CompressionFormat::Raw2Bpp},
+    {"stm", CompressionFormat::Stm},
+};
+
+constexpr FormatWord<PaletteFormat> PaletteFormatWords[] = {
+    {"sms", PaletteFormat::Sms},
+    {"gg", PaletteFormat::Gg},
+    {"cl123", PaletteFormat::Cl123},
+};
+
+// Format words are matched whole after ASCII lower-casing: no trimming, no abbreviations.
+template <typename Format, std::size_t Count>
+std::optional<Format> FindFormatWord(const std::string& word,
+                                     const FormatWord<Format> (&words)[Count]) {
+    std::string folded = word;
+    for (char& c : folded) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    for (const FormatWord<Format>& entry : words) {
+        if (entry.Word == folded) {
+            return entry.Value;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 const char* CompressionFormatName(CompressionFormat format) {
@@ -55,6 +101,14 @@ bool SupportsTiles(CompressionFormat format) {
 
 bool SupportsTilemap(CompressionFormat format) {
     return DescribeFormat(format).HoldsTilemap;
+}
+
+std::optional<CompressionFormat> ParseCompressionFormat(const std::string& word) {
+    return FindFormatWord(word, CompressionFormatWords);
+}
+
+std::optional<PaletteFormat> ParsePaletteFormat(const std::string& word) {
+    return FindFormatWord(word, PaletteFormatWords);
 }
 
 } // namespace kestrow

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace kestrow {
 
@@ -23,6 +25,12 @@ enum class PaletteFormat : std::int32_t {
     Gg = 1,
     Cl123 = 2,
 };
+
+// The format a command-line word selects, matched whole after ASCII lower-casing; nothing for an
+// unknown word. Compression words: uncompressed, raw, bin, stc0, stc4, psgaiden, zx7, aplib,
+// 1bpp, 2bpp, stm. Palette words: sms, gg, cl123.
+std::optional<CompressionFormat> ParseCompressionFormat(const std::string& word);
+std::optional<PaletteFormat> ParsePaletteFormat(const std::string& word);
 
 // Display name for messages; "Unknown" outside the enumeration.
 const char* CompressionFormatName(CompressionFormat format);

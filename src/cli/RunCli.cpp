@@ -98,32 +98,6 @@ constexpr FlagOption FlagOptions[] = {
     {"-infrontofsprites", &ParsedArgs::InFrontOfSprites, true},
 };
 
-template <typename Format>
-struct FormatWord {
-    std::string_view Word;
-    Format Value;
-};
-
-constexpr FormatWord<CompressionFormat> CompressionFormatWords[] = {
-    {"uncompressed", CompressionFormat::Uncompressed},
-    {"raw", CompressionFormat::Uncompressed},
-    {"bin", CompressionFormat::Uncompressed},
-    {"stc0", CompressionFormat::Stc0},
-    {"stc4", CompressionFormat::Stc4},
-    {"psgaiden", CompressionFormat::PsGaiden},
-    {"zx7", CompressionFormat::Zx7},
-    {"aplib", CompressionFormat::ApLib},
-    {"1bpp", CompressionFormat::Raw1Bpp},
-    {"2bpp", CompressionFormat::Raw2Bpp},
-    {"stm", CompressionFormat::Stm},
-};
-
-constexpr FormatWord<PaletteFormat> PaletteFormatWords[] = {
-    {"sms", PaletteFormat::Sms},
-    {"gg", PaletteFormat::Gg},
-    {"cl123", PaletteFormat::Cl123},
-};
-
 // Indexed by PaletteFormat.
 using PaletteTextFormatter = std::string (*)(const std::vector<Color>&);
 constexpr std::array<PaletteTextFormatter, 3> PaletteTextFormatters = {
@@ -146,32 +120,6 @@ constexpr std::array<PaletteTextFormatter, 3> PaletteTextFormatters = {
     va_start(values, format);
     std::vfprintf(stderr, format, values);
     va_end(values);
-}
-
-// Format words are matched whole after ASCII lower-casing: no trimming, no abbreviations.
-template <typename Format, std::size_t Count>
-std::optional<Format> FindFormatWord(const std::string& word,
-                                     const FormatWord<Format> (&words)[Count]) {
-    std::string folded = word;
-    for (char& c : folded) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    for (const FormatWord<Format>& entry : words) {
-        if (entry.Word == folded) {
-            return entry.Value;
-        }
-    }
-    return std::nullopt;
-}
-
-std::optional<CompressionFormat> ParseCompressionFormat(const std::string& word) {
-    return FindFormatWord(word, CompressionFormatWords);
-}
-
-std::optional<PaletteFormat> ParsePaletteFormat(const std::string& word) {
-    return FindFormatWord(word, PaletteFormatWords);
 }
 
 // A whole base-10 integer that fits in 32 bits; leading white space and a sign are allowed,

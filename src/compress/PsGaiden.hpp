@@ -1,9 +1,9 @@
 #pragma once
 
+#include "tiles/TileSet.hpp"
+
 #include <cstdint>
 #include <vector>
-
-#include "tiles/TileSet.hpp"
 
 namespace kestrow {
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "decompress/DecompressError.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
-
-#include "decompress/DecompressError.hpp"
 
 namespace kestrow {
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "decompress/DecompressError.hpp"
+
 #include <cstdint>
 #include <vector>
-
-#include "decompress/DecompressError.hpp"
 
 namespace kestrow {
 

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "decompress/DecompressError.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "decompress/DecompressError.hpp"
-
 namespace kestrow {
 
 struct StmDecoded {
-    std::int32_t Width = 0;         // the header: map width in cells
+    std::int32_t Width = 0;          // the header: map width in cells
     std::vector<std::uint8_t> Words; // flat tilemap stream, little-endian words
 };
 

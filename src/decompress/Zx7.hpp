@@ -1,15 +1,15 @@
 #pragma once
 
+#include "decompress/DecompressError.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
-
-#include "decompress/DecompressError.hpp"
 
 namespace kestrow {
 
 // Decodes a complete stream; throws DecompressError for a truncated or malformed one.
 std::vector<std::uint8_t> DecompressZx7(const std::vector<std::uint8_t>& stream,
-                                         std::size_t maxOutput = DefaultDecompressLimit);
+                                        std::size_t maxOutput = DefaultDecompressLimit);
 
 } // namespace kestrow

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "cli/FormatCatalogue.hpp"
+#include "tiles/TileSet.hpp"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "cli/FormatCatalogue.hpp"
-#include "tiles/TileSet.hpp"
 
 namespace kestrow {
 

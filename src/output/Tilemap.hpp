@@ -1,11 +1,11 @@
 #pragma once
 
+#include "tiles/TileSet.hpp"
+
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "tiles/TileSet.hpp"
 
 namespace kestrow {
 

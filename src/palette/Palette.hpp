@@ -1,11 +1,11 @@
 #pragma once
 
+#include "cli/FormatCatalogue.hpp"
+#include "image/IndexedImage.hpp"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "cli/FormatCatalogue.hpp"
-#include "image/IndexedImage.hpp"
 
 namespace kestrow {
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "image/IndexedImage.hpp"
+
 #include <array>
 #include <cstdint>
 #include <vector>
-
-#include "image/IndexedImage.hpp"
 
 namespace kestrow {
 
@@ -38,7 +38,7 @@ struct TileSet {
 
 // Cuts the image into 8x8 cells (or 8x16 blocks), keeping each distinct content once and,
 // with mirror on, matching left-right, top-bottom and half-turn mirrored repeats.
-TileSet ExtractTiles(const IndexedImage& image, bool removeDuplicates, bool mirror,
-                     bool sprite8x16, bool spritePalette, bool inFrontOfSprites);
+TileSet ExtractTiles(const IndexedImage& image, bool removeDuplicates, bool mirror, bool sprite8x16,
+                     bool spritePalette, bool inFrontOfSprites);
 
 } // namespace kestrow

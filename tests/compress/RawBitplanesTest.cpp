@@ -1,29 +1,16 @@
 #include "compress/RawBitplanes.hpp"
 
 #include "output/Planar.hpp"
+#include "support/Bytes.hpp"
 
 #include <gtest/gtest.h>
 
 namespace kestrow {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes Repeat(const Bytes& pattern, int times) {
-    Bytes bytes(pattern.size() * static_cast<std::size_t>(times));
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        bytes[i] = pattern[i % pattern.size()];
-    }
-    return bytes;
-}
-
-Bytes Cat(std::initializer_list<Bytes> parts) {
-    Bytes bytes;
-    for (const Bytes& part : parts) {
-        bytes.insert(bytes.end(), part.begin(), part.end());
-    }
-    return bytes;
-}
+using test::Bytes;
+using test::Concat;
+using test::Repeat;
 
 Bytes Planar(std::initializer_list<Tile> tiles) {
     Bytes bytes;
@@ -59,12 +46,12 @@ TEST(CompressRawBitplanes, KeepsBitplaneZeroOrBitplanesZeroAndOneOfEveryRow) {
         {"colour 3", Planar({Filled(3)}), Bytes(8, 0xFF), Bytes(16, 0xFF)},
         {"colour 2", Planar({Filled(2)}), Bytes(8, 0x00), Repeat({0x00, 0xFF}, 8)},
         {"colour 5", Planar({Filled(5)}), Bytes(8, 0xFF), Repeat({0xFF, 0x00}, 8)},
-        {"colour 3 top left", Planar({WithPixels({{0, 3}})}), Cat({{0x80}, Bytes(7, 0x00)}),
-         Cat({{0x80, 0x80}, Bytes(14, 0x00)})},
+        {"colour 3 top left", Planar({WithPixels({{0, 3}})}), Concat({{0x80}, Bytes(7, 0x00)}),
+         Concat({{0x80, 0x80}, Bytes(14, 0x00)})},
         {"colour 1 top right, colour 2 bottom right", Planar({WithPixels({{7, 1}, {63, 2}})}),
-         Cat({{0x01}, Bytes(7, 0x00)}), Cat({{0x01, 0x00}, Bytes(12, 0x00), {0x00, 0x01}})},
-        {"tiles in order", Planar({Filled(3), Filled(2)}), Cat({Bytes(8, 0xFF), Bytes(8, 0x00)}),
-         Cat({Bytes(16, 0xFF), Repeat({0x00, 0xFF}, 8)})},
+         Concat({{0x01}, Bytes(7, 0x00)}), Concat({{0x01, 0x00}, Bytes(12, 0x00), {0x00, 0x01}})},
+        {"tiles in order", Planar({Filled(3), Filled(2)}), Concat({Bytes(8, 0xFF), Bytes(8, 0x00)}),
+         Concat({Bytes(16, 0xFF), Repeat({0x00, 0xFF}, 8)})},
         {"partial group left out", {0x11, 0x22, 0x33, 0x44, 0x55, 0x66}, {0x11}, {0x11, 0x22}},
     };
     for (const auto& c : cases) {

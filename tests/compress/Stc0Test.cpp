@@ -1,27 +1,15 @@
 #include "compress/Stc0.hpp"
 
+#include "support/Bytes.hpp"
+
 #include <gtest/gtest.h>
 
 namespace kestrow {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes Repeat(const Bytes& pattern, int times) {
-    Bytes bytes(pattern.size() * static_cast<std::size_t>(times));
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        bytes[i] = pattern[i % pattern.size()];
-    }
-    return bytes;
-}
-
-Bytes Cat(std::initializer_list<Bytes> parts) {
-    Bytes bytes;
-    for (const Bytes& part : parts) {
-        bytes.insert(bytes.end(), part.begin(), part.end());
-    }
-    return bytes;
-}
+using test::Bytes;
+using test::Concat;
+using test::Repeat;
 
 TEST(EncodeStc0Group, CodesEachByteAgainstTheMostRecentLiteralOfItsGroup) {
     const struct {
@@ -53,15 +41,15 @@ TEST(EncodeStc0Group, CodesEachByteAgainstTheMostRecentLiteralOfItsGroup) {
 }
 
 TEST(CompressStc0, WritesOneRecordPerWholeGroupThenTheEndMarker) {
-    const Bytes cornerTile = Cat({{0x80, 0x80, 0x00, 0x00}, Bytes(28, 0x00)});
+    const Bytes cornerTile = Concat({{0x80, 0x80, 0x00, 0x00}, Bytes(28, 0x00)});
     const struct {
         Bytes Input;
         Bytes Expected;
     } cases[] = {
         {{}, {0x00}},
-        {Bytes(32, 0x00), Cat({Bytes(8, 0xAA), {0x00}})},
-        {Bytes(32, 0xFF), Cat({Bytes(8, 0xFF), {0x00}})},
-        {cornerTile, Cat({{0x4A, 0x80}, Bytes(7, 0xAA), {0x00}})},
+        {Bytes(32, 0x00), Concat({Bytes(8, 0xAA), {0x00}})},
+        {Bytes(32, 0xFF), Concat({Bytes(8, 0xFF), {0x00}})},
+        {cornerTile, Concat({{0x4A, 0x80}, Bytes(7, 0xAA), {0x00}})},
         // The literal of one group is not carried into the next.
         {{0x12, 0x12, 0x00, 0x34, 0x34, 0x34, 0x00, 0x00}, {0x49, 0x12, 0x34, 0x4A, 0x34, 0x00}},
         // A partial group at the end is left out.

@@ -2,21 +2,16 @@
 
 #include "TileStreamSamples.hpp"
 #include "compress/RawBitplanes.hpp"
+#include "support/Bytes.hpp"
 
 #include <gtest/gtest.h>
 
 namespace kestrow {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes Cat(std::initializer_list<Bytes> parts) {
-    Bytes bytes;
-    for (const Bytes& part : parts) {
-        bytes.insert(bytes.end(), part.begin(), part.end());
-    }
-    return bytes;
-}
+using test::Bytes;
+using test::Concat;
+using test::Repeat;
 
 // The planar stream with every bitplane from `planes` upwards cleared.
 Bytes KeepPlanes(Bytes planar, std::size_t planes) {
@@ -31,10 +26,10 @@ Bytes KeepPlanes(Bytes planar, std::size_t planes) {
 TEST(DecompressRawBitplanes, ExpandsToPlanarRowsWithTheUpperBitplanesClear) {
     EXPECT_EQ(DecompressRaw1Bpp({}), Bytes{});
     EXPECT_EQ(DecompressRaw2Bpp({}), Bytes{});
-    EXPECT_EQ(DecompressRaw1Bpp(Cat({{0x80}, Bytes(6, 0x00), {0x01}})),
-              Cat({{0x80, 0x00, 0x00, 0x00}, Bytes(24, 0x00), {0x01, 0x00, 0x00, 0x00}}));
-    EXPECT_EQ(DecompressRaw2Bpp(Cat({{0x01, 0x80}, Bytes(12, 0x00), {0x00, 0x01}})),
-              Cat({{0x01, 0x80, 0x00, 0x00}, Bytes(24, 0x00), {0x00, 0x01, 0x00, 0x00}}));
+    EXPECT_EQ(DecompressRaw1Bpp(Concat({{0x80}, Bytes(6, 0x00), {0x01}})),
+              Concat({{0x80, 0x00, 0x00, 0x00}, Bytes(24, 0x00), {0x01, 0x00, 0x00, 0x00}}));
+    EXPECT_EQ(DecompressRaw2Bpp(Concat({{0x01, 0x80}, Bytes(12, 0x00), {0x00, 0x01}})),
+              Concat({{0x01, 0x80, 0x00, 0x00}, Bytes(24, 0x00), {0x00, 0x01, 0x00, 0x00}}));
 }
 
 TEST(DecompressRawBitplanes, ReadsBackTheLowBitplanesOfThePlanarStream) {

@@ -2,21 +2,16 @@
 
 #include "TileStreamSamples.hpp"
 #include "compress/Stc0.hpp"
+#include "support/Bytes.hpp"
 
 #include <gtest/gtest.h>
 
 namespace kestrow {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes Cat(std::initializer_list<Bytes> parts) {
-    Bytes bytes;
-    for (const Bytes& part : parts) {
-        bytes.insert(bytes.end(), part.begin(), part.end());
-    }
-    return bytes;
-}
+using test::Bytes;
+using test::Concat;
+using test::Repeat;
 
 TEST(DecompressStc0, DecodesHandWrittenStreams) {
     const struct {
@@ -24,17 +19,17 @@ TEST(DecompressStc0, DecodesHandWrittenStreams) {
         Bytes Expected;
     } cases[] = {
         {{0x00}, {}},
-        {Cat({Bytes(8, 0xAA), {0x00}}), Bytes(32, 0x00)},
-        {Cat({Bytes(8, 0xFF), {0x00}}), Bytes(32, 0xFF)},
-        {Cat({{0x4A, 0x80}, Bytes(7, 0xAA), {0x00}}),
-         Cat({{0x80, 0x80, 0x00, 0x00}, Bytes(28, 0x00)})},
+        {Concat({Bytes(8, 0xAA), {0x00}}), Bytes(32, 0x00)},
+        {Concat({Bytes(8, 0xFF), {0x00}}), Bytes(32, 0xFF)},
+        {Concat({{0x4A, 0x80}, Bytes(7, 0xAA), {0x00}}),
+         Concat({{0x80, 0x80, 0x00, 0x00}, Bytes(28, 0x00)})},
         // Code 00 repeats the most recent literal across 0x00 and 0xFF bytes.
-        {Cat({{0x73, 0x12, 0x62, 0x34, 0x56, 0x12, 0x34, 0x12}, Bytes(5, 0xAA), {0x00}}),
-         Cat({{0x12, 0xFF, 0x12, 0xFF, 0x34, 0x00, 0x34, 0x00, 0x12, 0x34, 0x12, 0x00},
-              Bytes(20, 0x00)})},
+        {Concat({{0x73, 0x12, 0x62, 0x34, 0x56, 0x12, 0x34, 0x12}, Bytes(5, 0xAA), {0x00}}),
+         Concat({{0x12, 0xFF, 0x12, 0xFF, 0x34, 0x00, 0x34, 0x00, 0x12, 0x34, 0x12, 0x00},
+                 Bytes(20, 0x00)})},
         // Literals of 0x00 and 0xFF are never written but read as what they say.
-        {Cat({{0x55, 0x00, 0xFF, 0x12, 0x34}, Bytes(7, 0xAA), {0x00}}),
-         Cat({{0x00, 0xFF, 0x12, 0x34}, Bytes(28, 0x00)})},
+        {Concat({{0x55, 0x00, 0xFF, 0x12, 0x34}, Bytes(7, 0xAA), {0x00}}),
+         Concat({{0x00, 0xFF, 0x12, 0x34}, Bytes(28, 0x00)})},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DecompressStc0(c.Stream), c.Expected) << testing::PrintToString(c.Stream);
@@ -62,7 +57,7 @@ TEST(DecompressStc0, RejectsEveryCutOffStream) {
 }
 
 TEST(DecompressStc0, NamesWhatIsWrongAndWhere) {
-    const Bytes zeroTile = Cat({Bytes(8, 0xAA), {0x00}});
+    const Bytes zeroTile = Concat({Bytes(8, 0xAA), {0x00}});
     const struct {
         Bytes Stream;
         std::size_t MaxOutput;
@@ -74,14 +69,14 @@ TEST(DecompressStc0, NamesWhatIsWrongAndWhere) {
         {{0x3F, 0x00},
          1024,
          "STC0 stream: flags byte 0x3F at byte 0 repeats a literal before its group has one."},
-        {Cat({Bytes(7, 0xAA), {0x80, 0x00}}), 1024,
+        {Concat({Bytes(7, 0xAA), {0x80, 0x00}}), 1024,
          "STC0 stream: flags byte 0x80 at byte 7 repeats a literal before its group has one."},
         {{0xAA, 0x55, 0x12, 0x34, 0x56},
          1024,
          "STC0 stream: group record at byte 1 is cut off by the end of the stream."},
-        {Cat({zeroTile, {0x00}}), 1024,
+        {Concat({zeroTile, {0x00}}), 1024,
          "STC0 stream: trailing data after the end marker at byte 8."},
-        {Cat({zeroTile, {0xAA}}), 1024,
+        {Concat({zeroTile, {0xAA}}), 1024,
          "STC0 stream: trailing data after the end marker at byte 8."},
         {{0xAA, 0x00},
          1024,

@@ -2,32 +2,19 @@
 
 #include "TileStreamSamples.hpp"
 #include "compress/Stc4.hpp"
+#include "support/Bytes.hpp"
 
 #include <gtest/gtest.h>
 
 namespace kestrow {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes Repeat(const Bytes& pattern, int times) {
-    Bytes bytes(pattern.size() * static_cast<std::size_t>(times));
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        bytes[i] = pattern[i % pattern.size()];
-    }
-    return bytes;
-}
-
-Bytes Cat(std::initializer_list<Bytes> parts) {
-    Bytes bytes;
-    for (const Bytes& part : parts) {
-        bytes.insert(bytes.end(), part.begin(), part.end());
-    }
-    return bytes;
-}
+using test::Bytes;
+using test::Concat;
+using test::Repeat;
 
 TEST(DecompressStc4, DecodesHandWrittenStreams) {
-    const Bytes cornerTile = Cat({{0x80, 0x80, 0x00, 0x00}, Bytes(28, 0x00)});
+    const Bytes cornerTile = Concat({{0x80, 0x80, 0x00, 0x00}, Bytes(28, 0x00)});
     const Bytes g = {0x12, 0x34, 0x56, 0x78};
     const struct {
         const char* Name;
@@ -43,10 +30,10 @@ TEST(DecompressStc4, DecodesHandWrittenStreams) {
         // A difference may set any value, and the changed group is what the run repeats.
         {"difference then run",
          {0x55, 0x12, 0x34, 0x56, 0x78, 0x2F, 0x00, 0xFF, 0x00, 0xFF, 0x06, 0x00},
-         Cat({g, Repeat({0x00, 0xFF, 0x00, 0xFF}, 7)})},
+         Concat({g, Repeat({0x00, 0xFF, 0x00, 0xFF}, 7)})},
         {"chained differences",
          {0x55, 0x12, 0x34, 0x56, 0x78, 0x21, 0x79, 0x24, 0x00, 0x1D, 0x00},
-         Cat({g, {0x12, 0x34, 0x56, 0x79}, Repeat({0x12, 0x00, 0x56, 0x79}, 30)})},
+         Concat({g, {0x12, 0x34, 0x56, 0x79}, Repeat({0x12, 0x00, 0x56, 0x79}, 30)})},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DecompressStc4(c.Stream), c.Expected) << c.Name;

@@ -1,8 +1,8 @@
 #include "output/BinaryFile.hpp"
 
-#include <gtest/gtest.h>
-
 #include "support/TestFiles.hpp"
+
+#include <gtest/gtest.h>
 
 namespace kestrow {
 namespace {
@@ -24,7 +24,8 @@ TEST(WriteBinaryFile, ReportsEveryFailureWithThePath) {
         std::string Path;
         std::string Message;
     } cases[] = {
-        {dir.File("missing/out.bin"), "Couldn't open file for writing: " + dir.File("missing/out.bin")},
+        {dir.File("missing/out.bin"),
+         "Couldn't open file for writing: " + dir.File("missing/out.bin")},
         {dir.Path().string(), "Couldn't open file for writing: " + dir.Path().string()},
         // A tiny write stays in the stream's buffer; the full disk only shows on flush.
         {"/dev/full", "Couldn't write file: /dev/full"},

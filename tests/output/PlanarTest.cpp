@@ -1,17 +1,14 @@
 #include "output/Planar.hpp"
 
+#include "support/Bytes.hpp"
+
 #include <gtest/gtest.h>
 
 namespace kestrow {
 namespace {
 
-std::vector<std::uint8_t> Repeat(std::vector<std::uint8_t> pattern, int times) {
-    std::vector<std::uint8_t> bytes(pattern.size() * static_cast<std::size_t>(times));
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        bytes[i] = pattern[i % pattern.size()];
-    }
-    return bytes;
-}
+using test::Bytes;
+using test::Repeat;
 
 Tile TileWithRow0(std::initializer_list<std::uint8_t> row0) {
     Tile tile;

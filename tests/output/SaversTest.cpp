@@ -1,5 +1,6 @@
 #include "output/Savers.hpp"
 
+#include "support/Bytes.hpp"
 #include "support/TestFiles.hpp"
 
 #include <filesystem>
@@ -11,27 +12,13 @@ namespace kestrow {
 namespace {
 
 using test::Bytes;
+using test::Concat;
+using test::Repeat;
 
 class Savers : public ::testing::Test {
 protected:
     test::ScratchDir Dir;
 };
-
-Bytes Concat(std::initializer_list<Bytes> parts) {
-    Bytes bytes;
-    for (const Bytes& part : parts) {
-        bytes.insert(bytes.end(), part.begin(), part.end());
-    }
-    return bytes;
-}
-
-Bytes Repeat(const Bytes& pattern, std::size_t times) {
-    Bytes bytes(pattern.size() * times);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        bytes[i] = pattern[i % pattern.size()];
-    }
-    return bytes;
-}
 
 const std::vector<TilemapEntry> SmallMap = {
     {0, false, false, false, false},

@@ -3,6 +3,9 @@
 // Helpers shared by the tests: scratch folders, whole-file reads and writes, indexed BMP
 // files built from pixel values, and running the kestrow binary as a user would.
 
+#include "image/IndexedImage.hpp"
+#include "support/Bytes.hpp"
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -11,15 +14,10 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
-#include <sys/wait.h>
-
-#include "image/IndexedImage.hpp"
-
 namespace kestrow::test {
-
-using Bytes = std::vector<std::uint8_t>;
 
 // A fresh folder under the system temp directory, removed with everything in it on destruction.
 class ScratchDir {
@@ -27,8 +25,8 @@ public:
     ScratchDir() {
         std::random_device seed;
         std::mt19937_64 random(seed());
-        Path_ = std::filesystem::temp_directory_path() /
-                ("kestrow-test-" + std::to_string(random()));
+        Path_ =
+            std::filesystem::temp_directory_path() / ("kestrow-test-" + std::to_string(random()));
         std::filesystem::create_directories(Path_);
     }
     ~ScratchDir() {
@@ -71,8 +69,8 @@ struct BmpSpec {
     std::uint16_t BitsPerPixel = 8;
     std::vector<Color> Palette;
     std::vector<std::uint8_t> Pixels;
-    bool TopDown = false;            // store a negative height, top row first
-    std::uint32_t ColoursUsed = 0;   // header field at offset 46 (0: default)
+    bool TopDown = false;          // store a negative height, top row first
+    std::uint32_t ColoursUsed = 0; // header field at offset 46 (0: default)
     std::uint32_t HeaderSize = 40;
     std::uint32_t Compression = 0;
 };
@@ -117,10 +115,17 @@ inline Bytes BuildIndexedBmp(const BmpSpec& spec) {
         for (std::size_t x = 0; x < static_cast<std::size_t>(spec.Width); ++x) {
             const std::uint8_t v = spec.Pixels[y * static_cast<std::size_t>(spec.Width) + x];
             switch (spec.BitsPerPixel) {
-            case 8: row[x] = v; break;
-            case 4: row[x / 2] |= static_cast<std::uint8_t>((x % 2 == 0) ? (v << 4) : (v & 0xF)); break;
-            case 1: row[x / 8] |= static_cast<std::uint8_t>((v & 1) << (7 - x % 8)); break;
-            default: break;
+            case 8:
+                row[x] = v;
+                break;
+            case 4:
+                row[x / 2] |= static_cast<std::uint8_t>((x % 2 == 0) ? (v << 4) : (v & 0xF));
+                break;
+            case 1:
+                row[x / 8] |= static_cast<std::uint8_t>((v & 1) << (7 - x % 8));
+                break;
+            default:
+                break;
             }
         }
     }

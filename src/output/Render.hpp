@@ -1,0 +1,48 @@
+#pragma once
+
+#include "image/IndexedImage.hpp"
+#include "tiles/TileSet.hpp"
+
+#include <cstdint>
+#include <vector>
+
+namespace kestrow {
+
+// Drawing tiles the way the video hardware shows them. A render is an IndexedImage whose pixels
+// are colour RAM entries: 0-15, or 16-31 for cells whose sprite palette bit selects the second
+// bank. Its palette is the given colours cut to 32 entries and padded with black to 16 (or to 32
+// when more than 16 were given), so every entry a pixel names exists.
+
+struct RenderOptions {
+    // The tile number at which the tile file is loaded: a tile number in the map minus this is
+    // the index in the tile list.
+    std::int32_t TileOffset = 0;
+    // Each cell is 8x16: tile N on top, N + 1 below; a vertical flip turns the whole block.
+    bool Sprite8x16 = false;
+};
+
+// Renders that would exceed this many pixels are refused rather than allocated.
+inline constexpr std::int64_t MaxRenderPixels = std::int64_t{1} << 26;
+
+// Sixteen greys from black (entry 0) to white (entry 15), entry n being n * 17 on each channel:
+// for looking at tiles without their palette.
+std::vector<Color> GreyRamp();
+
+// The screen a tilemap of cellsWide cells per row shows. Bit 11 of an entry selects entries
+// 16-31 only when the palette holds more than 16 colours. Throws std::runtime_error when the map
+// is empty or not whole rows, a cell names a tile the list does not hold, or the render is
+// too large.
+IndexedImage RenderTilemap(const std::vector<Tile>& tiles, const std::vector<TilemapEntry>& tilemap,
+                           std::int32_t cellsWide, const std::vector<Color>& palette,
+                           const RenderOptions& options);
+
+// Every tile in order, cellsWide per row, unflipped, in palette entries 0-15; with sprite8x16
+// each cell holds a pair (tiles 2k and 2k + 1). Cells past the last tile show entry 0. Throws
+// std::runtime_error for an empty tile list or a render too large.
+IndexedImage RenderTileSheet(const std::vector<Tile>& tiles, std::int32_t cellsWide,
+                             const std::vector<Color>& palette, bool sprite8x16);
+
+// Four bytes per pixel (red, green, blue, alpha 255), rows from the top: what SavePngRgba takes.
+std::vector<std::uint8_t> ToRgba(const IndexedImage& image);
+
+} // namespace kestrow

@@ -1,0 +1,200 @@
+// The kestrow-inspect program as a user runs it: its messages, exit statuses and files.
+#ifdef KESTROW_INSPECT_BINARY
+
+#include "output/Savers.hpp"
+#include "support/TestFiles.hpp"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace kestrow {
+namespace {
+
+using test::Bytes;
+
+test::ProcessResult RunInspect(const std::vector<std::string>& args,
+                               const std::filesystem::path& workDir) {
+    return test::RunProgram(KESTROW_INSPECT_BINARY, args, workDir);
+}
+
+class InspectProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // One tile of colour 1 with colour 2 in its top-left pixel.
+        Bytes tile(32, 0);
+        for (int row = 0; row < 8; ++row) {
+            tile[static_cast<std::size_t>(4 * row)] = 0xFF;
+        }
+        tile[0] = 0x7F;
+        tile[1] = 0x80;
+        test::WriteFileBytes(Dir.File("tiles.bin"), tile);
+        test::WriteFileBytes(Dir.File("tiles.dat"), tile);
+        test::WriteFileBytes(Dir.File("broken.zx7"), {0x12});
+        test::WriteFileBytes(Dir.File("map.bin"), {0x00, 0x00, 0x00, 0x02});
+        test::WriteFileBytes(Dir.File("far.bin"), {0x00, 0x00, 0x01, 0x00});
+        // Width 1, one raw word of low byte 0, then the end byte.
+        test::WriteFileBytes(Dir.File("map.stmcompr"), {0x01, 0x04, 0x00, 0x00});
+        test::WriteFileBytes(Dir.File("pal.bin"), {0x00, 0x3F, 0x03});
+    }
+
+    test::ScratchDir Dir;
+};
+
+TEST_F(InspectProgram, ReportsEachMistakeOnOneLineWithStatus1) {
+    const std::vector<std::string> render = {"render", "--tiles", "tiles.bin", "-o", "out.png"};
+    const auto with = [&render](std::initializer_list<std::string> extra) {
+        std::vector<std::string> args = render;
+        args.insert(args.end(), extra);
+        return args;
+    };
+    const struct {
+        std::vector<std::string> Args;
+        std::string Message; // a trailing "..." matches any rest of the line
+    } cases[] = {
+        {{}, "No subcommand given (render or sizes). Try --help."},
+        {{"paint"}, "Unknown subcommand 'paint' (use render or sizes). Try --help."},
+        {{"render", "-o", "out.png"}, "render needs a tile file: --tiles FILE."},
+        {{"render", "--tiles", "tiles.bin"}, "render needs a PNG file to write: -o FILE."},
+        {{"render", "--tiles", "tiles.bin", "-o"}, "-o needs a value."},
+        {{"render", "--tiles=", "-o", "out.png"}, "--tiles needs a value."},
+        {with({"--colour"}), "Unknown option '--colour' for render. Try --help."},
+        {with({"--sprite8x16=yes"}), "--sprite8x16 takes no value."},
+        {with({"extra.bin"}),
+         "Unexpected argument 'extra.bin' for render: files are given with --tiles, --tilemap, "
+         "--palette and -o."},
+        {with({"--tiles-format", "lz4"}), "Unknown tile format 'lz4' for --tiles-format."},
+        {with({"--tiles-format", "STM"}), "STM doesn't hold tile data ('tiles.bin')."},
+        {{"render", "--tiles", "tiles.dat", "-o", "out.png"},
+         "Can't tell the format of 'tiles.dat' from its extension; give --tiles-format."},
+        {with({"--tilemap", "map.bin", "--tilemap-format", "psgaiden"}),
+         "PSGaiden doesn't hold tilemap data ('map.bin')."},
+        {with({"--tilemap", "map.bin"}),
+         "Uncompressed tilemaps don't store their width; give --width CELLS."},
+        {with({"--tilemap", "map.stmcompr", "--width", "2"}),
+         "--width 2 disagrees with the width 1 stored in 'map.stmcompr'."},
+        {with({"--tilemap", "map.bin", "--width", "0"}),
+         "--width needs a whole number of cells, at least 1, got '0'."},
+        {with({"--tilemap", "map.bin", "--width", "2x"}),
+         "--width needs a whole number of cells, at least 1, got '2x'."},
+        {with({"--tilemap", "map.bin", "--width=3"}),
+         "A tilemap of 2 cells doesn't divide into rows of 3 cells."},
+        {with({"--tilemap", "far.bin", "--width", "2"}),
+         "Tilemap cell (1, 0) names tile 1, but the tile file holds only 1 tile."},
+        {with({"--tilemap", "map.bin", "--width", "2", "--tile-offset", "-"}),
+         "--tile-offset needs an integer, got '-'."},
+        {with({"--tile-offset", "3"}),
+         "--tile-offset applies to a tilemap; none is given with --tilemap."},
+        {with({"--tilemap-format", "zx7"}), "--tilemap-format is given without --tilemap."},
+        {with({"--palette-format", "gg"}), "--palette-format is given without --palette."},
+        {with({"--palette", "pal.bin", "--palette-format", "cl123"}),
+         "Unknown palette file format 'cl123' (use sms or gg)."},
+        {with({"--palette", "pal.bin", "--palette-format", "gg"}),
+         "Couldn't read 'pal.bin' as gg: A Game Gear palette has two bytes per colour, but this "
+         "one has 3 bytes."},
+        {{"render", "--tiles", "missing.bin", "-o", "out.png"},
+         "Couldn't open 'missing.bin' for reading."},
+        {{"render", "--tiles", "broken.zx7", "-o", "out.png"},
+         "Couldn't read 'broken.zx7' as ZX7: ..."},
+        {{"render", "--tiles", "tiles.bin", "-o", "no/such/folder/out.png"},
+         "Couldn't write file: no/such/folder/out.png"},
+        {{"sizes"}, "sizes needs an image file."},
+        {{"sizes", "a.png", "b.png"},
+         "sizes takes one image (already have 'a.png', also got 'b.png')."},
+        {{"sizes", "a.png", "--mirror"}, "Unknown option '--mirror' for sizes. Try --help."},
+        {{"sizes", "a.png", "-tileoffset"}, "-tileoffset needs a value."},
+        {{"sizes", "a.png", "-tileoffset", "1.5"}, "-tileoffset needs an integer, got '1.5'."},
+        {{"sizes", "missing.png"}, "Couldn't load 'missing.png': ..."},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const std::string& arg : c.Args) {
+            shown.append(" ").append(arg);
+        }
+        SCOPED_TRACE(shown);
+        const test::ProcessResult result = RunInspect(c.Args, Dir.Path());
+        EXPECT_EQ(result.ExitStatus, 1);
+        EXPECT_EQ(result.Out, "");
+        const std::string expected = std::string("kestrow-inspect: ").append(c.Message);
+        const std::size_t open = expected.find("...");
+        if (open != std::string::npos) {
+            EXPECT_EQ(result.Err.compare(0, open, expected, 0, open), 0) << result.Err;
+            EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), 1) << result.Err;
+        } else {
+            EXPECT_EQ(result.Err, expected + "\n");
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(Dir.File("out.png")));
+}
+
+TEST_F(InspectProgram, HelpGoesToStandardOutputWithStatus0) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--help"}, {"-h"}, {"render", "--help"}, {"sizes", "-h"}}) {
+        const test::ProcessResult result = RunInspect(args, Dir.Path());
+        EXPECT_EQ(result.ExitStatus, 0) << args.back();
+        EXPECT_EQ(result.Out.rfind("Usage: kestrow-inspect render", 0), 0u) << result.Out;
+        EXPECT_EQ(result.Err, "");
+    }
+}
+
+TEST_F(InspectProgram, RendersFilesWhoseFormatsItReadsFromTheirExtensions) {
+    // Tile 0 is colour 1 with colour 2 top-left; the map shows it plain, then mirrored.
+    Tile tile;
+    tile.Pixels.fill(1);
+    tile.Pixels[0] = 2;
+    test::WriteFileBytes(Dir.File("tiles.APLIB"), EncodeTilesBin({tile}, CompressionFormat::ApLib));
+    test::WriteFileBytes(
+        Dir.File("two.stmcompr"),
+        EncodeTilemapBin({TilemapEntry{}, TilemapEntry{0, true}}, 2, CompressionFormat::Stm, 0));
+    // Game Gear colours: 0 black, 1 red 15 (0x000F), 2 blue 8 (0x0800).
+    test::WriteFileBytes(Dir.File("pal.gg"), {0x00, 0x00, 0x0F, 0x00, 0x00, 0x08});
+
+    const test::ProcessResult result =
+        RunInspect({"render", "--tiles", "tiles.APLIB", "--tilemap=two.stmcompr", "--palette",
+                    "pal.gg", "--palette-format", "GG", "--output", "out.png"},
+                   Dir.Path());
+    ASSERT_EQ(result.ExitStatus, 0) << result.Err;
+    EXPECT_EQ(result.Out, "Rendered 1 tile as 16x8 pixels to 'out.png'.\n");
+
+    const IndexedImage png = LoadImage(Dir.File("out.png"), 256);
+    ASSERT_EQ(png.Width, 16);
+    ASSERT_EQ(png.Height, 8);
+    const Color red{255, 0, 0};
+    const Color blue{0, 0, 136};
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const bool corner = y == 0 && (x == 0 || x == 15);
+            const Color got = png.Palette[png.Pixels[static_cast<std::size_t>(16 * y + x)]];
+            EXPECT_EQ(got, corner ? blue : red) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(InspectProgram, SizesListsEachFormatWithItsSizeOrItsReason) {
+    // 16x8 pixels: two different tiles with colours up to 3.
+    IndexedImage image;
+    image.Width = 16;
+    image.Height = 8;
+    image.Palette = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    image.Pixels.assign(128, 1);
+    image.Pixels[0] = 3;
+    test::WriteFileBytes(Dir.File("two.bmp"), test::BuildBmpOf(image));
+
+    const test::ProcessResult result = RunInspect({"sizes", "two.bmp", "-nomirror"}, Dir.Path());
+    ASSERT_EQ(result.ExitStatus, 0) << result.Err;
+    EXPECT_EQ(result.Err, "");
+    for (const std::string line : {
+             "'two.bmp': 16x8 pixels, 2 unique tiles, 2x1 tilemap (8x8 cells).\n",
+             "\nUncompressed          64  100.0%  .bin\n",
+             "\n2bpp raw              32   50.0%  .2bpp\n",
+             "\n1bpp raw               -          1bpp raw keeps colours 0-1 only; the tiles use "
+             "colours up to 3.\n",
+             "\nUncompressed           4  100.0%  .bin\n",
+         }) {
+        EXPECT_NE(result.Out.find(line), std::string::npos) << line << "\nin\n" << result.Out;
+    }
+}
+
+} // namespace
+} // namespace kestrow
+
+#endif

@@ -1,0 +1,32 @@
+#pragma once
+
+// Building expected byte sequences in tests.
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+namespace kestrow::test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The pattern `times` times over.
+inline Bytes Repeat(const Bytes& pattern, std::size_t times) {
+    Bytes bytes(pattern.size() * times);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = pattern[i % pattern.size()];
+    }
+    return bytes;
+}
+
+// The parts back to back.
+inline Bytes Concat(std::initializer_list<Bytes> parts) {
+    Bytes bytes;
+    for (const Bytes& part : parts) {
+        bytes.insert(bytes.end(), part.begin(), part.end());
+    }
+    return bytes;
+}
+
+} // namespace kestrow::test
