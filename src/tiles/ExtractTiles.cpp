@@ -36,6 +36,15 @@ std::uint64_t HashFnv1a(const std::array<std::uint8_t, N>& pixels) {
     return hash;
 }
 
+// The hash of one key, for lookups without mirror variants.
+struct TilePixelsHash {
+    std::uint64_t operator()(const TilePixels& pixels) const { return HashFnv1a(pixels); }
+};
+
+struct SpritePixelsHash {
+    std::uint64_t operator()(const SpritePixels& pixels) const { return HashFnv1a(pixels); }
+};
+
 // The variants are hashed as the byte sequences they are (rows reversed, row order reversed, or
 // both) without building them. The four chains are independent, so one pass computes them for
 // about the cost of one.
@@ -94,6 +103,9 @@ struct BlockIndex {
     std::vector<std::uint64_t> BlockHashes; // per block, for rebuilding at a larger size
     int SizeLog2 = 0;
 };
+
+// 2048 slots: room for 1024 blocks before the first growth.
+constexpr int InitialIndexSizeLog2 = 11;
 
 std::size_t HomeSlot(const BlockIndex& index, std::uint64_t hash) {
     // Fibonacci hashing: the top bits of the product depend on every bit of the hash.
@@ -200,7 +212,7 @@ void AddBlock(BlockIndex& index, std::uint64_t hash) {
 
 // Scans the grid of blocks, each tilesPerBlock 8x8 tiles stacked vertically, row by row, and
 // stores each new block content as that many consecutive tiles.
-template <typename Pixels>
+template <typename Pixels, typename PixelsHash>
 TileSet ExtractBlocks(const IndexedImage& image, bool removeDuplicates, bool mirror,
                       bool spritePalette, bool inFrontOfSprites) {
     constexpr std::int32_t tilesPerBlock = static_cast<std::int32_t>(sizeof(Pixels) / 64);
@@ -221,7 +233,7 @@ TileSet ExtractBlocks(const IndexedImage& image, bool removeDuplicates, bool mir
     BlockIndex index;
     if (removeDuplicates) {
         index.BlockHashes.reserve(cells);
-        ResizeIndex(index, 11);
+        ResizeIndex(index, InitialIndexSizeLog2);
     }
 
     Pixels block;
@@ -236,7 +248,7 @@ TileSet ExtractBlocks(const IndexedImage& image, bool removeDuplicates, bool mir
 
             BlockHashes hashes;
             if (removeDuplicates) {
-                hashes = mirror ? HashFnv1aWithMirrors(block) : BlockHashes{HashFnv1a(block)};
+                hashes = mirror ? HashFnv1aWithMirrors(block) : BlockHashes{PixelsHash{}(block)};
                 // Exact, left-right, top-bottom, both: tried in this order, the first variant
                 // found decides.
                 const struct {
@@ -284,11 +296,11 @@ TileSet ExtractBlocks(const IndexedImage& image, bool removeDuplicates, bool mir
 TileSet ExtractTiles(const IndexedImage& image, bool removeDuplicates, bool mirror, bool sprite8x16,
                      bool spritePalette, bool inFrontOfSprites) {
     if (sprite8x16) {
-        return ExtractBlocks<SpritePixels>(image, removeDuplicates, mirror, spritePalette,
-                                           inFrontOfSprites);
+        return ExtractBlocks<SpritePixels, SpritePixelsHash>(image, removeDuplicates, mirror,
+                                                             spritePalette, inFrontOfSprites);
     }
-    return ExtractBlocks<TilePixels>(image, removeDuplicates, mirror, spritePalette,
-                                     inFrontOfSprites);
+    return ExtractBlocks<TilePixels, TilePixelsHash>(image, removeDuplicates, mirror, spritePalette,
+                                                     inFrontOfSprites);
 }
 
 } // namespace kestrow
