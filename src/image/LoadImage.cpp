@@ -11,7 +11,9 @@
 #include "image/IndexedImage.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -19,7 +21,6 @@
 #include <stb/stb_image.h>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 namespace kestrow {
@@ -84,6 +85,11 @@ Bytes ReadWholeFile(const std::string& path) {
         if (static_cast<std::size_t>(file.gcount()) != chunk) {
             throw ImageLoadError("Couldn't read file: " + path);
         }
+        if (done == 0) {
+            // Bytes did arrive, so the size is a real one: read the rest in place instead of
+            // growing (and copying) the buffer piece by piece.
+            bytes.reserve(static_cast<std::size_t>(total));
+        }
     }
     // Something that reports a size of 0 but refuses to be read (a directory on some file
     // systems) only shows its failure on an attempt to read past the reported end.
@@ -109,6 +115,22 @@ std::uint16_t ReadLe16(const Bytes& bytes, std::size_t at) {
 std::uint32_t ReadLe32(const Bytes& bytes, std::size_t at) {
     return static_cast<std::uint32_t>(ReadLe16(bytes, at)) |
            (static_cast<std::uint32_t>(ReadLe16(bytes, at + 2)) << 16);
+}
+
+// One stored row of `columns` pixels at Bits bits per pixel: each whole byte becomes the
+// 8 / Bits indices that `unpacked` lists for its value; of a last, partly used byte only the
+// pixels in the row are taken. Row padding is never read.
+template <std::size_t Bits>
+void UnpackRow(const std::uint8_t* stored, std::uint8_t* out, std::size_t columns,
+               const std::uint8_t* unpacked) {
+    constexpr std::size_t perByte = 8 / Bits;
+    const std::size_t wholeBytes = columns / perByte;
+    for (std::size_t b = 0; b < wholeBytes; ++b) {
+        std::memcpy(out + b * perByte, unpacked + stored[b] * perByte, perByte);
+    }
+    for (std::size_t k = 0; k < columns % perByte; ++k) {
+        out[wholeBytes * perByte + k] = unpacked[stored[wholeBytes] * perByte + k];
+    }
 }
 
 // Reads an uncompressed 1, 4 or 8-bit BMP of at least BmpMinimumSize bytes. Returns nothing for
@@ -169,29 +191,35 @@ std::optional<IndexedImage> ReadIndexedBmp(const Bytes& bytes) {
         image.Palette.push_back(Color{bytes[at + 2], bytes[at + 1], bytes[at]});
     }
 
+    // Each possible stored byte unpacked once to the indices of the pixels it holds, leftmost
+    // first; a value beyond the palette shows its last entry.
+    const std::size_t perByte = 8 / bitsPerPixel;
+    std::vector<std::uint8_t> unpacked(256 * perByte);
+    for (std::uint32_t byte = 0; byte < 256; ++byte) {
+        for (std::size_t k = 0; k < perByte; ++k) {
+            const std::uint32_t value = (byte >> (8 - bitsPerPixel * (k + 1))) & (maxEntries - 1);
+            unpacked[byte * perByte + k] =
+                static_cast<std::uint8_t>(std::min(value, entryCount - 1));
+        }
+    }
+
     const auto columns = static_cast<std::size_t>(width);
     const auto rows = static_cast<std::size_t>(rowCount);
-    const auto lastIndex = static_cast<std::uint8_t>(entryCount - 1);
     image.Pixels.resize(columns * rows);
     for (std::size_t i = 0; i < rows; ++i) {
         const std::uint8_t* stored = bytes.data() + pixelOffset + i * stride;
         const std::size_t imageRow = height > 0 ? rows - 1 - i : i;
         std::uint8_t* out = image.Pixels.data() + imageRow * columns;
-        for (std::size_t x = 0; x < columns; ++x) {
-            std::uint32_t value = 0;
-            switch (bitsPerPixel) {
-            case 8:
-                value = stored[x];
-                break;
-            case 4:
-                value = (x % 2 == 0) ? (stored[x / 2] >> 4) : (stored[x / 2] & 0x0F);
-                break;
-            default:
-                value = (stored[x / 8] >> (7 - x % 8)) & 1;
-                break;
-            }
-            // A value beyond the palette shows its last entry.
-            out[x] = value < entryCount ? static_cast<std::uint8_t>(value) : lastIndex;
+        switch (bitsPerPixel) {
+        case 8:
+            UnpackRow<8>(stored, out, columns, unpacked.data());
+            break;
+        case 4:
+            UnpackRow<4>(stored, out, columns, unpacked.data());
+            break;
+        default:
+            UnpackRow<1>(stored, out, columns, unpacked.data());
+            break;
         }
     }
     return image;
@@ -313,6 +341,18 @@ void CheckPngChunkLengths(const Bytes& bytes) {
     }
 }
 
+// The red, green and blue bytes of an RGBA pixel read as one word; the alpha byte is no part of
+// a colour.
+constexpr std::uint32_t RgbBytes =
+    std::endian::native == std::endian::little ? 0x00FFFFFF : 0xFFFFFF00;
+// Has alpha bits, so it is never a colour key.
+constexpr std::uint32_t NoColour = ~RgbBytes;
+
+struct ColourSlot {
+    std::uint32_t Key = NoColour;
+    std::uint8_t Index = 0;
+};
+
 IndexedImage LoadDecodedImage(const std::string& path, std::int32_t maxColours) {
     int width = 0;
     int height = 0;
@@ -344,27 +384,41 @@ IndexedImage LoadDecodedImage(const std::string& path, std::int32_t maxColours) 
         static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     image.Pixels.assign(pixelCount, 0);
 
-    std::unordered_map<std::uint32_t, std::uint8_t> indexOfColour;
-    indexOfColour.reserve(2 * static_cast<std::size_t>(std::max(limit, 0)));
+    // The colour index: open addressing over twice as many slots as colours may be stored, so
+    // it never fills up or grows, and nearly every pixel finds its colour in its first slot.
+    // A colour is keyed by its red, green and blue bytes as they lie in memory, read as one
+    // word with the alpha byte masked off: the same three bytes as the key R * 65536 + G * 256
+    // + B, without assembling it.
+    const std::size_t slotCount = std::bit_ceil(2 * static_cast<std::size_t>(std::max(limit, 1)));
+    const int slotShift = 32 - std::countr_zero(slotCount);
+    std::vector<ColourSlot> indexOfColour(slotCount);
+    ColourSlot* slots = indexOfColour.data();
+
     const stbi_uc* rgba = pixels.get();
+    std::uint8_t* out = image.Pixels.data();
     for (std::size_t i = 0; i < pixelCount; ++i, rgba += 4) {
-        const std::uint32_t key =
-            (std::uint32_t{rgba[0]} << 16) | (std::uint32_t{rgba[1]} << 8) | std::uint32_t{rgba[2]};
-        const auto found = indexOfColour.find(key);
-        if (found != indexOfColour.end()) {
-            image.Pixels[i] = found->second;
+        std::uint32_t word = 0;
+        std::memcpy(&word, rgba, 4);
+        const std::uint32_t key = word & RgbBytes;
+        std::size_t slot = (key * 0x9E3779B1u) >> slotShift;
+        if (slots[slot].Key == key) {
+            out[i] = slots[slot].Index;
             continue;
         }
-        if (static_cast<std::int64_t>(image.Palette.size()) >= limit) {
-            throw ImageLoadError(
-                "Image uses more than " + std::to_string(limit) +
-                " colours -- reduce it to an indexed palette first (this is also why indexed "
-                "BMP is the recommended input format).");
+        while (slots[slot].Key != key && slots[slot].Key != NoColour) {
+            slot = (slot + 1) & (slotCount - 1);
         }
-        const auto index = static_cast<std::uint8_t>(image.Palette.size());
-        image.Palette.push_back(Color{rgba[0], rgba[1], rgba[2]});
-        indexOfColour.emplace(key, index);
-        image.Pixels[i] = index;
+        if (slots[slot].Key == NoColour) {
+            if (static_cast<std::int64_t>(image.Palette.size()) >= limit) {
+                throw ImageLoadError(
+                    "Image uses more than " + std::to_string(limit) +
+                    " colours -- reduce it to an indexed palette first (this is also why "
+                    "indexed BMP is the recommended input format).");
+            }
+            slots[slot] = ColourSlot{key, static_cast<std::uint8_t>(image.Palette.size())};
+            image.Palette.push_back(Color{rgba[0], rgba[1], rgba[2]});
+        }
+        out[i] = slots[slot].Index;
     }
     return image;
 }

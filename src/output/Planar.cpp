@@ -7,12 +7,18 @@ namespace kestrow {
 std::array<std::uint8_t, 32> PackTilePlanar(const Tile& tile) {
     std::array<std::uint8_t, 32> planar{};
     for (int row = 0; row < 8; ++row) {
+        // The row's eight indices as one word, pixel x in byte x (bits 8x to 8x+7).
+        std::uint64_t pixels = 0;
+        for (int x = 0; x < 8; ++x) {
+            pixels |= std::uint64_t{tile.Pixels[8 * row + x]} << (8 * x);
+        }
         for (int plane = 0; plane < 4; ++plane) {
-            unsigned bits = 0;
-            for (int x = 0; x < 8; ++x) {
-                bits |= ((tile.Pixels[8 * row + x] >> plane) & 1u) << (7 - x);
-            }
-            planar[4 * row + plane] = static_cast<std::uint8_t>(bits);
+            // Bit `plane` of every pixel, one per byte; the multiplication moves bit 8x to bit
+            // 63 - x with no two partial products meeting, so the top byte holds the plane with
+            // pixel 0 in bit 7.
+            const std::uint64_t bits = (pixels >> plane) & 0x0101010101010101ull;
+            planar[4 * row + plane] =
+                static_cast<std::uint8_t>((bits * 0x8040201008040201ull) >> 56);
         }
     }
     return planar;

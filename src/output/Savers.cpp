@@ -11,6 +11,7 @@
 #include "output/Planar.hpp"
 #include "output/Tilemap.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 #include <tuple>
 #include <type_traits>
@@ -24,11 +25,13 @@ using Bytes = std::vector<std::uint8_t>;
 template <typename Element, typename Packer>
 Bytes Flatten(const std::vector<Element>& elements, Packer pack) {
     using Packet = std::invoke_result_t<Packer&, const Element&>;
-    Bytes bytes;
-    bytes.reserve(elements.size() * std::tuple_size_v<Packet>);
+    constexpr std::size_t packetSize = std::tuple_size_v<Packet>;
+    Bytes bytes(elements.size() * packetSize);
+    std::uint8_t* out = bytes.data();
     for (const Element& element : elements) {
         const Packet packet = pack(element);
-        bytes.insert(bytes.end(), packet.begin(), packet.end());
+        std::copy(packet.begin(), packet.end(), out);
+        out += packetSize;
     }
     return bytes;
 }
@@ -66,7 +69,7 @@ Bytes EncodeTilesAs(const std::vector<Tile>& tiles, CompressionFormat format) {
 
 // The word stream is built from the offset indices, so compressed tilemaps carry them too.
 Bytes EncodeTilemapAs(const std::vector<TilemapEntry>& tilemap, std::int32_t tilesWide,
-                    CompressionFormat format, std::int32_t tileOffset) {
+                      CompressionFormat format, std::int32_t tileOffset) {
     Bytes stream = tileOffset != 0
                        ? Flatten(OffsetTilemapTileIndices(tilemap, tileOffset), PackTilemapEntry)
                        : Flatten(tilemap, PackTilemapEntry);

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <unordered_map>
+#include <vector>
 
 namespace kestrow {
 namespace {
@@ -15,28 +15,55 @@ namespace {
 using TilePixels = std::array<std::uint8_t, 64>;
 using SpritePixels = std::array<std::uint8_t, 128>;
 
-// 64-bit FNV-1a over the bytes. It only spreads keys over buckets; no output depends on it.
-std::uint64_t HashFnv1a(const std::uint8_t* bytes, std::size_t count) {
-    std::uint64_t hash = 0xCBF29CE484222325ull;
-    for (std::size_t i = 0; i < count; ++i) {
-        hash = (hash ^ bytes[i]) * 0x100000001B3ull;
+constexpr std::uint64_t FnvOffsetBasis = 0xCBF29CE484222325ull;
+constexpr std::uint64_t FnvPrime = 0x100000001B3ull;
+
+// 64-bit FNV-1a of a block and of its three mirror variants. It only spreads keys over the
+// index; no output depends on it.
+struct BlockHashes {
+    std::uint64_t Exact = FnvOffsetBasis;
+    std::uint64_t LeftRight = FnvOffsetBasis;
+    std::uint64_t TopBottom = FnvOffsetBasis;
+    std::uint64_t Both = FnvOffsetBasis;
+};
+
+template <std::size_t N>
+std::uint64_t HashFnv1a(const std::array<std::uint8_t, N>& pixels) {
+    std::uint64_t hash = FnvOffsetBasis;
+    for (std::uint8_t byte : pixels) {
+        hash = (hash ^ byte) * FnvPrime;
     }
     return hash;
 }
 
-// Deliberately not noexcept: the standard library then stores each key's hash in its node, so a
-// lookup walks a bucket comparing stored hashes instead of rehashing every stored key it passes.
+// The hash of one key, for lookups without mirror variants.
 struct TilePixelsHash {
-    std::size_t operator()(const TilePixels& pixels) const {
-        return static_cast<std::size_t>(HashFnv1a(pixels.data(), pixels.size()));
-    }
+    std::uint64_t operator()(const TilePixels& pixels) const { return HashFnv1a(pixels); }
 };
 
 struct SpritePixelsHash {
-    std::size_t operator()(const SpritePixels& pixels) const {
-        return static_cast<std::size_t>(HashFnv1a(pixels.data(), pixels.size()));
-    }
+    std::uint64_t operator()(const SpritePixels& pixels) const { return HashFnv1a(pixels); }
 };
+
+// The variants are hashed as the byte sequences they are (rows reversed, row order reversed, or
+// both) without building them. The four chains are independent, so one pass computes them for
+// about the cost of one.
+template <std::size_t N>
+BlockHashes HashFnv1aWithMirrors(const std::array<std::uint8_t, N>& pixels) {
+    constexpr std::size_t rows = N / 8;
+    BlockHashes hashes;
+    for (std::size_t row = 0; row < rows; ++row) {
+        const std::uint8_t* forward = pixels.data() + 8 * row;
+        const std::uint8_t* upsideDown = pixels.data() + 8 * (rows - 1 - row);
+        for (std::size_t column = 0; column < 8; ++column) {
+            hashes.Exact = (hashes.Exact ^ forward[column]) * FnvPrime;
+            hashes.LeftRight = (hashes.LeftRight ^ forward[7 - column]) * FnvPrime;
+            hashes.TopBottom = (hashes.TopBottom ^ upsideDown[column]) * FnvPrime;
+            hashes.Both = (hashes.Both ^ upsideDown[7 - column]) * FnvPrime;
+        }
+    }
+    return hashes;
+}
 
 // The 8x8 block whose top-left pixel is at (8 * blockX, 8 * blockY); pixels outside the image
 // read as index 0.
@@ -52,9 +79,54 @@ Tile ExtractBlock(const IndexedImage& image, std::int32_t blockX, std::int32_t b
     for (std::int64_t r = 0; r < rows; ++r) {
         const std::uint8_t* source =
             image.Pixels.data() + static_cast<std::size_t>((top + r) * image.Width + left);
-        std::memcpy(tile.Pixels.data() + 8 * r, source, static_cast<std::size_t>(columns));
+        if (columns == 8) {
+            std::memcpy(tile.Pixels.data() + 8 * r, source, 8);
+        } else {
+            std::memcpy(tile.Pixels.data() + 8 * r, source, static_cast<std::size_t>(columns));
+        }
     }
     return tile;
+}
+
+// The duplicate index: a hash table from block contents to block number (block k is stored as
+// tiles k * tilesPerBlock onwards). The stored tiles are the keys, so the table itself holds
+// only, per slot, the block number plus one (0: empty) and 32 bits of the hash, which settle
+// almost every probe without touching the tiles. Open addressing with linear probing, at most
+// half full, keeps each lookup to one or two cache lines however many blocks are stored.
+struct IndexSlot {
+    std::uint32_t HashBits = 0;
+    std::uint32_t BlockPlusOne = 0;
+};
+
+struct BlockIndex {
+    std::vector<IndexSlot> Slots;
+    std::vector<std::uint64_t> BlockHashes; // per block, for rebuilding at a larger size
+    int SizeLog2 = 0;
+};
+
+// 2048 slots: room for 1024 blocks before the first growth.
+constexpr int InitialIndexSizeLog2 = 11;
+
+std::size_t HomeSlot(const BlockIndex& index, std::uint64_t hash) {
+    // Fibonacci hashing: the top bits of the product depend on every bit of the hash.
+    return static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ull) >> (64 - index.SizeLog2));
+}
+
+void PlaceBlock(BlockIndex& index, std::uint64_t hash, std::uint32_t block) {
+    const std::size_t mask = index.Slots.size() - 1;
+    std::size_t slot = HomeSlot(index, hash);
+    while (index.Slots[slot].BlockPlusOne != 0) {
+        slot = (slot + 1) & mask;
+    }
+    index.Slots[slot] = IndexSlot{static_cast<std::uint32_t>(hash), block + 1};
+}
+
+void ResizeIndex(BlockIndex& index, int sizeLog2) {
+    index.SizeLog2 = sizeLog2;
+    index.Slots.assign(std::size_t{1} << sizeLog2, IndexSlot{});
+    for (std::size_t block = 0; block < index.BlockHashes.size(); ++block) {
+        PlaceBlock(index, index.BlockHashes[block], static_cast<std::uint32_t>(block));
+    }
 }
 
 // Mirror variants of a block of 8-pixel rows.
@@ -83,6 +155,61 @@ std::array<std::uint8_t, N> MirrorBoth(const std::array<std::uint8_t, N>& pixels
     return mirrored;
 }
 
+template <std::size_t N>
+std::array<std::uint8_t, N> Mirror(const std::array<std::uint8_t, N>& pixels, bool hFlip,
+                                   bool vFlip) {
+    if (hFlip && vFlip) {
+        return MirrorBoth(pixels);
+    }
+    if (hFlip) {
+        return MirrorLeftRight(pixels);
+    }
+    return vFlip ? MirrorTopBottom(pixels) : pixels;
+}
+
+template <std::size_t N>
+bool BlockHolds(const std::vector<Tile>& tiles, std::uint32_t block,
+                const std::array<std::uint8_t, N>& pixels) {
+    constexpr std::size_t tilesPerBlock = N / 64;
+    for (std::size_t part = 0; part < tilesPerBlock; ++part) {
+        if (std::memcmp(tiles[block * tilesPerBlock + part].Pixels.data(),
+                        pixels.data() + 64 * part, 64) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The number of the stored block that equals `pixels` drawn with the given flips, or -1; `hash`
+// is the hash of that flipped content. The flipped content itself is built only when a slot's
+// hash bits agree, which for a block not stored is almost never.
+template <std::size_t N>
+std::int64_t FindBlock(const BlockIndex& index, const std::vector<Tile>& tiles, std::uint64_t hash,
+                       const std::array<std::uint8_t, N>& pixels, bool hFlip, bool vFlip) {
+    const std::size_t mask = index.Slots.size() - 1;
+    const auto hashBits = static_cast<std::uint32_t>(hash);
+    for (std::size_t slot = HomeSlot(index, hash);; slot = (slot + 1) & mask) {
+        const IndexSlot& entry = index.Slots[slot];
+        if (entry.BlockPlusOne == 0) {
+            return -1;
+        }
+        if (entry.HashBits == hashBits &&
+            BlockHolds(tiles, entry.BlockPlusOne - 1, Mirror(pixels, hFlip, vFlip))) {
+            return entry.BlockPlusOne - 1;
+        }
+    }
+}
+
+void AddBlock(BlockIndex& index, std::uint64_t hash) {
+    const auto block = static_cast<std::uint32_t>(index.BlockHashes.size());
+    index.BlockHashes.push_back(hash);
+    if (2 * index.BlockHashes.size() > index.Slots.size()) {
+        ResizeIndex(index, index.SizeLog2 + 1);
+    } else {
+        PlaceBlock(index, hash, block);
+    }
+}
+
 // Scans the grid of blocks, each tilesPerBlock 8x8 tiles stacked vertically, row by row, and
 // stores each new block content as that many consecutive tiles.
 template <typename Pixels, typename PixelsHash>
@@ -90,7 +217,6 @@ TileSet ExtractBlocks(const IndexedImage& image, bool removeDuplicates, bool mir
                       bool spritePalette, bool inFrontOfSprites) {
     constexpr std::int32_t tilesPerBlock = static_cast<std::int32_t>(sizeof(Pixels) / 64);
     constexpr std::int64_t blockHeight = 8 * tilesPerBlock;
-    using Index = std::unordered_map<Pixels, int, PixelsHash>;
 
     TileSet set;
     set.TilesWide = static_cast<std::int32_t>(std::max<std::int64_t>(0, (image.Width + 7ll) / 8));
@@ -100,14 +226,14 @@ TileSet ExtractBlocks(const IndexedImage& image, bool removeDuplicates, bool mir
         static_cast<std::size_t>(set.TilesWide) * static_cast<std::size_t>(set.TilesHigh);
     set.Tilemap.resize(cells, TilemapEntry{0, false, false, spritePalette, inFrontOfSprites});
 
-    // Without duplicate removal the tile count is known; with it, typical pictures repeat a lot,
-    // so start small and let the containers grow.
-    const std::size_t expectedBlocks =
-        removeDuplicates ? std::min<std::size_t>(cells, 1024) : cells;
-    set.Tiles.reserve(expectedBlocks * tilesPerBlock);
-    Index index;
+    // However many blocks turn out distinct, there are never more than cells. Reserving that
+    // many up front costs only address space (no more than one byte per image pixel, padded to
+    // whole cells): memory pages are taken as tiles are written, and the list never moves.
+    set.Tiles.reserve(cells * tilesPerBlock);
+    BlockIndex index;
     if (removeDuplicates) {
-        index.reserve(expectedBlocks);
+        index.BlockHashes.reserve(cells);
+        ResizeIndex(index, InitialIndexSizeLog2);
     }
 
     Pixels block;
@@ -120,35 +246,41 @@ TileSet ExtractBlocks(const IndexedImage& image, bool removeDuplicates, bool mir
             }
             TilemapEntry& entry = set.Tilemap[cell];
 
+            BlockHashes hashes;
             if (removeDuplicates) {
-                if (auto found = index.find(block); found != index.end()) {
-                    entry.TileIndex = found->second;
-                    continue;
+                hashes = mirror ? HashFnv1aWithMirrors(block) : BlockHashes{PixelsHash{}(block)};
+                // Exact, left-right, top-bottom, both: tried in this order, the first variant
+                // found decides.
+                const struct {
+                    std::uint64_t Hash;
+                    bool HFlip;
+                    bool VFlip;
+                } variants[] = {
+                    {hashes.Exact, false, false},
+                    {hashes.LeftRight, true, false},
+                    {hashes.TopBottom, false, true},
+                    {hashes.Both, true, true},
+                };
+                const std::size_t tried = mirror ? 4 : 1;
+                bool found = false;
+                for (std::size_t v = 0; v < tried && !found; ++v) {
+                    const std::int64_t match = FindBlock(index, set.Tiles, variants[v].Hash, block,
+                                                         variants[v].HFlip, variants[v].VFlip);
+                    if (match >= 0) {
+                        entry.TileIndex = static_cast<std::int32_t>(match * tilesPerBlock);
+                        entry.HFlip = variants[v].HFlip;
+                        entry.VFlip = variants[v].VFlip;
+                        found = true;
+                    }
                 }
-                if (mirror) {
-                    // Tried in this order; the first variant found decides.
-                    if (auto found = index.find(MirrorLeftRight(block)); found != index.end()) {
-                        entry.TileIndex = found->second;
-                        entry.HFlip = true;
-                        continue;
-                    }
-                    if (auto found = index.find(MirrorTopBottom(block)); found != index.end()) {
-                        entry.TileIndex = found->second;
-                        entry.VFlip = true;
-                        continue;
-                    }
-                    if (auto found = index.find(MirrorBoth(block)); found != index.end()) {
-                        entry.TileIndex = found->second;
-                        entry.HFlip = true;
-                        entry.VFlip = true;
-                        continue;
-                    }
+                if (found) {
+                    continue;
                 }
             }
 
             entry.TileIndex = static_cast<std::int32_t>(set.Tiles.size());
             if (removeDuplicates) {
-                index.emplace(block, entry.TileIndex);
+                AddBlock(index, hashes.Exact);
             }
             for (std::int32_t part = 0; part < tilesPerBlock; ++part) {
                 Tile& tile = set.Tiles.emplace_back();

@@ -2,7 +2,9 @@
 #include "image/PngWriter.hpp"
 #include "support/TestFiles.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <random>
 #include <stb/stb_image_write.h>
 
 namespace kestrow {
@@ -95,6 +97,11 @@ TEST(LoadImageBmp, ReadsStoredPixelsAndKeepsThePalette) {
          {0x01, 0x20, 0x00, 0x00, 0x32, 0x10, 0x00, 0x00},
          4,
          {3, 2, 1, 0, 1, 2}},
+        {"1-bit colours used 1, value 1 shows entry 0",
+         BmpHeader(3, 1, 1, 1, 1),
+         {0xA0, 0x00, 0x00, 0x00},
+         1,
+         {0, 0, 0}},
         {"8-bit with all 256 entries",
          BmpHeader(2, 1, 8, 256, 0),
          {0x00, 0xFF, 0x00, 0x00},
@@ -124,6 +131,31 @@ TEST(LoadImageBmp, ReadsStoredPixelsAndKeepsThePalette) {
                                          c.Header.Palette.begin() + c.PaletteSize);
         EXPECT_EQ(image.Palette, palette);
         EXPECT_EQ(image.Pixels, c.Pixels);
+    }
+}
+
+// Every width from 1 to 17 at every depth, in both row orders, with random pixels: each row
+// ends at a different point of its last byte and its padding.
+TEST(LoadImageBmp, ReadsEveryWidthAndDepth) {
+    std::mt19937 random(3);
+    for (const std::uint16_t bits : {1, 4, 8}) {
+        for (std::int32_t width = 1; width <= 17; ++width) {
+            for (const bool topDown : {false, true}) {
+                SCOPED_TRACE(::testing::Message()
+                             << bits << "-bit, " << width << " wide, top-down " << topDown);
+                const std::size_t entries = std::size_t{1} << bits;
+                test::BmpSpec spec = BmpHeader(width, 3, bits, entries, 0, topDown);
+                for (std::int32_t i = 0; i < width * 3; ++i) {
+                    spec.Pixels.push_back(static_cast<std::uint8_t>(random() % entries));
+                }
+                test::ScratchDir dir;
+                test::WriteFileBytes(dir.File("in.bmp"), test::BuildIndexedBmp(spec));
+                const IndexedImage image = LoadImage(dir.File("in.bmp"), 16);
+                EXPECT_EQ(image.Width, width);
+                EXPECT_EQ(image.Height, 3);
+                EXPECT_EQ(image.Pixels, spec.Pixels);
+            }
+        }
     }
 }
 
@@ -290,6 +322,47 @@ TEST(LoadImageDecoded, NumbersColoursInOrderOfFirstAppearance) {
         EXPECT_EQ(image.Height, c.Height);
         EXPECT_EQ(image.Palette, c.Palette);
         EXPECT_EQ(image.Pixels, c.Pixels);
+    }
+}
+
+// Random pixels of up to 256 colours that differ in one channel at a time, with random alpha:
+// numbered as first met, whatever slot of the colour index each one lands in.
+TEST(LoadImageDecoded, NumbersManyColoursInOrderOfFirstAppearance) {
+    std::mt19937 random(11);
+    for (const std::size_t colourCount : {2, 16, 200, 256}) {
+        SCOPED_TRACE(colourCount);
+        std::vector<Color> colours;
+        for (std::size_t k = 0; k < colourCount; ++k) {
+            const auto level = static_cast<std::uint8_t>(k / 3 + 1);
+            colours.push_back(k % 3 == 0   ? Color{level, 0, 0}
+                              : k % 3 == 1 ? Color{0, level, 0}
+                                           : Color{0, 0, level});
+        }
+        const std::int32_t width = 61;
+        const std::int32_t height = 53;
+        std::vector<std::uint8_t> rgba;
+        std::vector<Color> palette;
+        std::vector<std::uint8_t> pixels;
+        std::size_t current = 0;
+        for (std::int32_t i = 0; i < width * height; ++i) {
+            // Runs of one colour, as pictures have them, broken at random.
+            if (random() % 2 == 0) {
+                current = random() % colourCount;
+            }
+            const Color colour = colours[current];
+            rgba.insert(rgba.end(),
+                        {colour.R, colour.G, colour.B, static_cast<std::uint8_t>(random())});
+            const auto at = std::find(palette.begin(), palette.end(), colour);
+            pixels.push_back(static_cast<std::uint8_t>(at - palette.begin()));
+            if (at == palette.end()) {
+                palette.push_back(colour);
+            }
+        }
+        test::ScratchDir dir;
+        SavePngRgba(dir.File("in.png"), width, height, rgba);
+        const IndexedImage image = LoadImage(dir.File("in.png"), 256);
+        EXPECT_EQ(image.Palette, palette);
+        EXPECT_EQ(image.Pixels, pixels);
     }
 }
 

@@ -54,6 +54,25 @@ TEST(PackTilePlanar, KeepsOnlyTheLowFourBitsOfEachIndex) {
     }
 }
 
+// One lit pixel at every position: its row's four plane bytes hold the index's low bits at bit
+// 7 - column, and every other byte is zero.
+TEST(PackTilePlanar, PutsEachPixelInItsRowAndColumn) {
+    for (const std::uint8_t value : {1, 2, 4, 8, 0x1B}) {
+        for (int position = 0; position < 64; ++position) {
+            Tile tile;
+            tile.Pixels[static_cast<std::size_t>(position)] = value;
+            std::vector<std::uint8_t> expected(32, 0);
+            for (int plane = 0; plane < 4; ++plane) {
+                if ((value >> plane) & 1) {
+                    expected[static_cast<std::size_t>(4 * (position / 8) + plane)] =
+                        static_cast<std::uint8_t>(0x80 >> (position % 8));
+                }
+            }
+            EXPECT_EQ(Packed(tile), expected) << "index " << int{value} << " at " << position;
+        }
+    }
+}
+
 TEST(FormatTilesAsSmsHex, WritesACommentAndOneDataLinePerTile) {
     EXPECT_EQ(FormatTilesAsSmsHex({}), "");
 

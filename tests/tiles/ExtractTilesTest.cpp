@@ -1,7 +1,11 @@
 #include "tiles/TileSet.hpp"
 
+#include <array>
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <map>
+#include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -256,6 +260,116 @@ TEST(ExtractTiles, SpriteModePadsBlocksToSixteenRows) {
     EXPECT_EQ(set.TilesHigh, 2);
     EXPECT_EQ(set.Tiles, TilesOf({TopLeft, TopRight, BottomLeft, {}}));
     EXPECT_EQ(set.Tilemap, (std::vector<TilemapEntry>{Entry(0), Entry(2)}));
+}
+
+// The scan written the plainest way, as a model: an ordered map from block contents (rows of 8
+// pixels, 8 or 16 of them) to the first tile number, looked up exact, left-right, top-bottom,
+// then both.
+TileSet ExtractByModel(const IndexedImage& image, bool mirror, bool sprite8x16) {
+    const int rows = sprite8x16 ? 16 : 8;
+    using Block = std::string; // one char per pixel
+    const auto flip = [rows](const Block& block, bool h, bool v) {
+        Block flipped(block.size(), '\0');
+        for (int y = 0; y < rows; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                flipped[static_cast<std::size_t>(8 * y + x)] =
+                    block[static_cast<std::size_t>(8 * (v ? rows - 1 - y : y) + (h ? 7 - x : x))];
+            }
+        }
+        return flipped;
+    };
+    TileSet set;
+    set.TilesWide = (image.Width + 7) / 8;
+    set.TilesHigh = (image.Height + rows - 1) / rows;
+    std::map<Block, int> firstTile;
+    for (int ty = 0; ty < set.TilesHigh; ++ty) {
+        for (int tx = 0; tx < set.TilesWide; ++tx) {
+            Block block(static_cast<std::size_t>(8 * rows), '\0');
+            for (int y = 0; y < rows; ++y) {
+                for (int x = 0; x < 8; ++x) {
+                    const int px = 8 * tx + x;
+                    const int py = rows * ty + y;
+                    if (px < image.Width && py < image.Height) {
+                        block[static_cast<std::size_t>(8 * y + x)] = static_cast<char>(
+                            image.Pixels[static_cast<std::size_t>(py * image.Width + px)]);
+                    }
+                }
+            }
+            TilemapEntry entry;
+            bool found = false;
+            for (const auto& [h, v] :
+                 {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
+                if ((h || v) && !mirror) {
+                    break;
+                }
+                if (const auto it = firstTile.find(flip(block, h, v)); it != firstTile.end()) {
+                    entry = {it->second, h, v, false, false};
+                    found = true;
+                    break;
+                }
+            }
+            if (!found) {
+                entry.TileIndex = static_cast<int>(set.Tiles.size());
+                firstTile.emplace(block, entry.TileIndex);
+                for (int part = 0; part < rows / 8; ++part) {
+                    Tile& tile = set.Tiles.emplace_back();
+                    for (std::size_t i = 0; i < 64; ++i) {
+                        tile.Pixels[i] = static_cast<std::uint8_t>(block[64 * part + i]);
+                    }
+                }
+            }
+            set.Tilemap.push_back(entry);
+        }
+    }
+    return set;
+}
+
+// Thousands of distinct blocks, so the duplicate index has to grow several times, mixed with
+// repeats of earlier blocks in all four orientations and with blocks that are their own mirror
+// images; the image size is not a whole number of blocks.
+TEST(ExtractTiles, AgreesWithAPlainModelOnALargeMixedImage) {
+    std::mt19937 random(5);
+    IndexedImage image;
+    image.Width = 8 * 97 + 5;
+    image.Height = 16 * 41 + 11;
+    image.Pixels.assign(static_cast<std::size_t>(image.Width * image.Height), 0);
+    const auto pixel = [&image](int x, int y) -> std::uint8_t& {
+        return image.Pixels[static_cast<std::size_t>(y * image.Width + x)];
+    };
+    for (int top = 0; top + 8 <= image.Height; top += 8) {
+        for (int left = 0; left + 8 <= image.Width; left += 8) {
+            const unsigned kind = random() % 4;
+            const int fromX = 8 * static_cast<int>(random() % static_cast<unsigned>(left / 8 + 1));
+            const int fromY = 8 * static_cast<int>(random() % static_cast<unsigned>(top / 8 + 1));
+            const bool h = random() % 2 == 0;
+            const bool v = random() % 2 == 0;
+            for (int y = 0; y < 8; ++y) {
+                for (int x = 0; x < 8; ++x) {
+                    std::uint8_t value = static_cast<std::uint8_t>(random() % 4);
+                    if (kind == 1) { // a copy of an earlier cell of this row or column, flipped
+                        value = fromY == top ? pixel(fromX + (h ? 7 - x : x), top + y)
+                                             : pixel(left + x, fromY + (v ? 7 - y : y));
+                    } else if (kind == 2) { // symmetric left-right
+                        value = static_cast<std::uint8_t>((std::min(x, 7 - x) + y) % 3);
+                    }
+                    pixel(left + x, top + y) = value;
+                }
+            }
+        }
+    }
+    for (const bool sprite8x16 : {false, true}) {
+        for (const bool mirror : {false, true}) {
+            SCOPED_TRACE(::testing::Message()
+                         << "sprite8x16 " << sprite8x16 << ", mirror " << mirror);
+            const TileSet model = ExtractByModel(image, mirror, sprite8x16);
+            const TileSet set = ExtractTiles(image, true, mirror, sprite8x16, false, false);
+            EXPECT_GT(set.Tiles.size(), 2000u);
+            EXPECT_EQ(set.TilesWide, model.TilesWide);
+            EXPECT_EQ(set.TilesHigh, model.TilesHigh);
+            EXPECT_TRUE(set.Tiles == model.Tiles);
+            EXPECT_TRUE(set.Tilemap == model.Tilemap);
+        }
+    }
 }
 
 } // namespace
