@@ -2,7 +2,8 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include "image/PngWriter.hpp"
 
-#include <fstream>
+#include "output/BinaryFile.hpp"
+
 #include <limits>
 #include <stb/stb_image_write.h>
 #include <stdexcept>
@@ -30,20 +31,13 @@ void SavePngRgba(const std::string& path, std::int32_t width, std::int32_t heigh
     }
 
     // Encode in memory first, so the file is only created once its contents exist and every
-    // write failure (including one that only shows on close) is seen here.
+    // write failure (including one that only shows on close) is seen.
     std::vector<std::uint8_t> encoded;
     if (stbi_write_png_to_func(AppendEncodedBytes, &encoded, width, height, 4, rgba.data(),
                                width * 4) == 0) {
         throw std::runtime_error("Couldn't write file: " + path);
     }
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(encoded.data()),
-               static_cast<std::streamsize>(encoded.size()));
-    file.flush();
-    file.close();
-    if (!file) {
-        throw std::runtime_error("Couldn't write file: " + path);
-    }
+    WriteBinaryFile(path, encoded);
 }
 
 } // namespace kestrow

@@ -8,7 +8,7 @@ namespace kestrow {
 
 // Writes an 8-bit RGBA image as a PNG file: rows from the top, four bytes per pixel (red, green,
 // blue, alpha), so rgba holds width * height * 4 bytes. Throws std::runtime_error with
-// "Couldn't write file: <path>" when the file cannot be created or written completely, and
+// "Couldn't open file for writing: <path>" or "Couldn't write file: <path>", and
 // std::invalid_argument when the sizes do not describe the buffer.
 void SavePngRgba(const std::string& path, std::int32_t width, std::int32_t height,
                  const std::vector<std::uint8_t>& rgba);

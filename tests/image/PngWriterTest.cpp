@@ -27,13 +27,21 @@ TEST(SavePngRgba, WritesAFileTheLoaderReadsBack) {
 
 TEST(SavePngRgba, ReportsFilesItCannotWrite) {
     test::ScratchDir dir;
-    const std::string paths[] = {dir.File("missing/out.png"), dir.Path().string(), "/dev/full"};
-    for (const std::string& path : paths) {
+    const struct {
+        std::string Path;
+        std::string Message;
+    } cases[] = {
+        {dir.File("missing/out.png"),
+         "Couldn't open file for writing: " + dir.File("missing/out.png")},
+        {dir.Path().string(), "Couldn't open file for writing: " + dir.Path().string()},
+        {"/dev/full", "Couldn't write file: /dev/full"},
+    };
+    for (const auto& c : cases) {
         try {
-            SavePngRgba(path, 1, 1, {1, 2, 3, 4});
-            ADD_FAILURE() << "no error for " << path;
+            SavePngRgba(c.Path, 1, 1, {1, 2, 3, 4});
+            ADD_FAILURE() << "no error for " << c.Path;
         } catch (const std::runtime_error& error) {
-            EXPECT_EQ(error.what(), "Couldn't write file: " + path);
+            EXPECT_EQ(error.what(), c.Message);
         }
     }
 }

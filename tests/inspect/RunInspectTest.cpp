@@ -96,7 +96,7 @@ TEST_F(InspectProgram, ReportsEachMistakeOnOneLineWithStatus1) {
         {{"render", "--tiles", "broken.zx7", "-o", "out.png"},
          "Couldn't read 'broken.zx7' as ZX7: ..."},
         {{"render", "--tiles", "tiles.bin", "-o", "no/such/folder/out.png"},
-         "Couldn't write file: no/such/folder/out.png"},
+         "Couldn't open file for writing: no/such/folder/out.png"},
         {{"sizes"}, "sizes needs an image file."},
         {{"sizes", "a.png", "b.png"},
          "sizes takes one image (already have 'a.png', also got 'b.png')."},
