@@ -15,6 +15,7 @@
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <cstring>
 
 namespace kestrow {
 namespace {
@@ -96,24 +97,37 @@ std::size_t MeasureMatch(const std::vector<std::uint8_t>& input, std::size_t i, 
                          std::size_t known) {
     const std::size_t limit = std::min(MaxLength, earlier + 1);
     std::size_t length = known;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Eight bytes at a time: the byte at the highest address is the most significant one.
+        while (length + 8 <= limit) {
+            std::uint64_t later = 0;
+            std::uint64_t before = 0;
+            std::memcpy(&later, &input[i - length - 7], 8);
+            std::memcpy(&before, &input[earlier - length - 7], 8);
+            if (later != before) {
+                return length + static_cast<std::size_t>(std::countl_zero(later ^ before)) / 8;
+            }
+            length += 8;
+        }
+    }
     while (length < limit && input[i - length] == input[earlier - length]) {
         ++length;
     }
     return length;
 }
 
-// Fills each position with its cheapest encoding. A match of each length is priced at the
-// smallest offset that reaches it, lengths in increasing order; a choice is replaced only by a
-// strictly cheaper one, so a literal wins a tie and otherwise the first priced match does.
+// Fills each position with its cheapest encoding. Each length is priced at the smallest offset
+// that reaches it, lengths in increasing order; a choice is replaced only by a strictly cheaper
+// one, so a literal wins a tie and otherwise the first priced match does.
 //
-// The earlier positions (up to 2176 back) ending in the same byte pair as position i form a
-// binary search tree, one per pair: ordered by their bytes read backwards (up to 255 of them),
-// each node newer than the nodes below it. Searching it for i passes, from the newest to the
-// oldest, the positions that no newer one separates from i in that order; for each length, the
-// newest position that matches i over that length is one of them, and the first met that does.
-// Pricing at each the lengths it adds therefore prices every length at its smallest offset,
-// visiting few positions even where a byte pair is frequent. The search also inserts i as the
-// new root, splitting the tree along its path.
+// The earlier positions in the window that end in the same byte pair form one binary search
+// tree per pair, ordered by their bytes read backwards (up to 255 of them), every node newer
+// than the nodes below it. The search for position i meets, from the newest to the oldest, the
+// positions that no newer one separates from i in that order. For every length, the newest
+// position that matches i over that length is among them, and it is the first of them that
+// does: pricing at each position only the lengths it adds prices every length at its nearest
+// offset, while the search visits a handful of the hundreds of positions a frequent pair has.
+// The search also makes i the new root, splitting the tree along its path.
 CheapestPath FindCheapestPaths(const std::vector<std::uint8_t>& input) {
     const std::size_t size = input.size();
     std::vector<Optimal> optimal(size);
@@ -130,9 +144,9 @@ CheapestPath FindCheapestPaths(const std::vector<std::uint8_t>& input) {
         const std::size_t key = std::size_t{input[i - 1]} * 256 + input[i];
         std::size_t candidate = pairRoot[key];
         pairRoot[key] = i;
-        // Where the next position found to sort before or after i is linked, and how many
-        // bytes the last such positions share with i: every position still below shares at
-        // least the fewer of the two (and the pair).
+        // Where the next position found to sort before or after i is hung, and how many bytes
+        // the last positions found on either side share with i: every position still below
+        // lies between them and shares at least the fewer of the two.
         MatchNode& root = nodes[i % NodeSlots];
         std::size_t* smallerLink = &root.Smaller;
         std::size_t* largerLink = &root.Larger;
@@ -149,13 +163,17 @@ CheapestPath FindCheapestPaths(const std::vector<std::uint8_t>& input) {
                 MeasureMatch(input, i, candidate, std::min(smallerLength, largerLength));
             if (length > best) {
                 const std::size_t offset = i - candidate;
-                for (std::size_t l = best + 1; l <= length; ++l) {
-                    const std::uint64_t bits =
-                        cost[(i - l) % CostSlots] + CountMatchBits(offset, l);
-                    if (bits < cheapest) {
-                        cheapest = bits;
-                        choice.Offset = static_cast<std::uint16_t>(offset);
-                        choice.Length = static_cast<std::uint8_t>(l);
+                // Lengths whose codes are equally long cost the same apart from where they start.
+                for (std::size_t l = best + 1; l <= length;) {
+                    const std::size_t last = std::min(length, 2 * std::bit_floor(l - 1));
+                    const std::uint64_t matchBits = CountMatchBits(offset, l);
+                    for (; l <= last; ++l) {
+                        const std::uint64_t bits = cost[(i - l) % CostSlots] + matchBits;
+                        if (bits < cheapest) {
+                            cheapest = bits;
+                            choice.Offset = static_cast<std::uint16_t>(offset);
+                            choice.Length = static_cast<std::uint8_t>(l);
+                        }
                     }
                 }
                 best = length;

@@ -4,6 +4,7 @@
 #include "output/Planar.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -217,6 +218,122 @@ TEST(CompressZx7, RoundTripsThroughTheDecoder) {
     for (const auto& c : cases) {
         EXPECT_EQ(DecompressZx7(CompressZx7(c.Input)), c.Input) << c.Name;
     }
+}
+
+// The stream written straight from the format's rules, by trying every offset at every position:
+// offsets nearest first, each length priced at the first offset that reaches it, a choice
+// replaced only by a strictly cheaper one.
+Bytes EncodeByTryingEveryOffset(const Bytes& input) {
+    struct Choice {
+        std::size_t Offset = 0;
+        std::size_t Length = 0;
+    };
+    const std::size_t size = input.size();
+    std::vector<std::uint64_t> cost(size);
+    std::vector<Choice> choice(size);
+    std::vector<std::size_t> run(2177, 0); // bytes matching at offset d, ending at i
+    cost[0] = 8;
+    for (std::size_t i = 1; i < size; ++i) {
+        cost[i] = cost[i - 1] + 9;
+        std::size_t best = 1;
+        for (std::size_t d = 1; d <= 2176 && d <= i; ++d) {
+            run[d] = input[i] == input[i - d] ? run[d] + 1 : 0;
+            for (std::size_t length = best + 1; length <= std::min<std::size_t>(run[d], 255);
+                 ++length) {
+                const std::uint64_t gamma = 2 * std::bit_width(length - 1) - 1;
+                const std::uint64_t bits = cost[i - length] + 1 + (d <= 128 ? 8 : 12) + gamma;
+                if (bits < cost[i]) {
+                    cost[i] = bits;
+                    choice[i] = {d, length};
+                }
+                best = length;
+            }
+        }
+    }
+    std::vector<std::size_t> ends; // of the items after the first byte, last one first
+    for (std::size_t p = size - 1; p != 0; p -= std::max<std::size_t>(choice[p].Length, 1)) {
+        ends.push_back(p);
+    }
+
+    Bytes stream{input[0]};
+    std::size_t bitByte = 0;
+    int mask = 0;
+    const auto writeBit = [&](bool one) {
+        if (mask == 0) {
+            mask = 0x80;
+            bitByte = stream.size();
+            stream.push_back(0);
+        }
+        stream[bitByte] |= one ? mask : 0;
+        mask >>= 1;
+    };
+    for (auto end = ends.rbegin(); end != ends.rend(); ++end) {
+        const Choice item = choice[*end];
+        if (item.Length == 0) {
+            writeBit(false);
+            stream.push_back(input[*end]);
+            continue;
+        }
+        writeBit(true);
+        const int value = static_cast<int>(item.Length) - 1;
+        const int width = std::bit_width(static_cast<unsigned>(value));
+        for (int k = 1; k < width; ++k) {
+            writeBit(false);
+        }
+        for (int k = width - 1; k >= 0; --k) {
+            writeBit((value >> k) & 1);
+        }
+        if (item.Offset <= 128) {
+            stream.push_back(static_cast<std::uint8_t>(item.Offset - 1));
+        } else {
+            const std::size_t far = item.Offset - 129;
+            stream.push_back(static_cast<std::uint8_t>(0x80 | (far & 0x7F)));
+            for (int k = 10; k >= 7; --k) {
+                writeBit((far >> k) & 1);
+            }
+        }
+    }
+    writeBit(true);
+    for (int k = 0; k < 16; ++k) {
+        writeBit(false);
+    }
+    writeBit(true);
+    return stream;
+}
+
+// Runs, stretches over a few byte values, and copies of earlier bytes from 1 to 2300 back with
+// an odd byte changed now and then: many matches of equal cost at different offsets, some
+// reaching the 255-byte cap.
+Bytes MixedRepeats(std::size_t size, std::uint32_t seed) {
+    std::mt19937 random(seed);
+    Bytes bytes{0};
+    while (bytes.size() < size) {
+        const std::size_t length = 1 + random() % 300;
+        const unsigned kind = random() % 3;
+        const std::size_t offset = 1 + random() % std::min<std::size_t>(bytes.size(), 2300);
+        const auto value = static_cast<std::uint8_t>(random() % 4);
+        for (std::size_t k = 0; k < length; ++k) {
+            if (kind == 0) {
+                bytes.push_back(value);
+            } else if (kind == 1) {
+                bytes.push_back(static_cast<std::uint8_t>(random() % 4));
+            } else {
+                const std::uint8_t copy = bytes[bytes.size() - offset];
+                bytes.push_back(random() % 200 == 0 ? copy ^ 1 : copy);
+            }
+        }
+    }
+    bytes.resize(size);
+    return bytes;
+}
+
+TEST(CompressZx7, WritesTheSameStreamAsTryingEveryOffset) {
+    for (std::uint32_t seed = 1; seed <= 3; ++seed) {
+        const Bytes input = MixedRepeats(8000, seed);
+        EXPECT_EQ(CompressZx7(input), EncodeByTryingEveryOffset(input)) << "seed " << seed;
+    }
+    const Bytes tiles = SyntheticTileData(300);
+    EXPECT_EQ(CompressZx7(tiles), EncodeByTryingEveryOffset(tiles)) << "tile data";
 }
 
 } // namespace
