@@ -12,8 +12,10 @@
 #include "compress/Zx7.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
+#include <cstring>
 
 namespace kestrow {
 namespace {
@@ -22,13 +24,32 @@ constexpr std::size_t MaxShortOffset = 128;
 constexpr std::size_t MaxOffset = 2176;
 constexpr std::size_t MaxLength = 255;
 
-// Per input position: the cheapest way found to encode bytes 0 to the position inclusive.
-// After the trace-back, Cost holds the position of the next item on the chosen path instead.
+// Per input position: the match that ends there on the cheapest way found to encode bytes 0 to
+// the position inclusive. After the trace-back, the record at the first position of each item on
+// the chosen path holds that item instead.
 struct Optimal {
-    std::uint64_t Cost = 0;
-    std::int32_t Offset = 0; // 0 when the position is reached by a literal
-    std::int32_t Length = 0;
+    std::uint16_t Offset = 0; // 0 when the position is reached by a literal
+    std::uint8_t Length = 0;
 };
+
+struct CheapestPath {
+    std::vector<Optimal> Items;
+    std::uint64_t Bits = 0; // of all items, first byte included
+};
+
+// Costs of the latest positions, position p at p % 256: a match reaches back at most 255 bytes.
+constexpr std::size_t CostSlots = 256;
+
+// A node of the tree of earlier positions that end in the same byte pair: the older positions
+// whose bytes, read backwards, sort before or after the node's. 0 means none.
+struct MatchNode {
+    std::size_t Smaller = 0;
+    std::size_t Larger = 0;
+};
+
+// Position p uses node p % 4096, which no other position inside the window shares.
+constexpr std::size_t NodeSlots = 4096;
+static_assert(NodeSlots > MaxOffset);
 
 struct BitWriter {
     std::vector<std::uint8_t>& Output;
@@ -69,74 +90,119 @@ void WriteGammaCode(BitWriter& writer, int value) {
     }
 }
 
-// Fills each position with its cheapest encoding. Candidates come from the chain of earlier
-// positions ending in the same byte pair, nearest first, so each length is priced at the
-// smallest offset that reaches it.
-std::vector<Optimal> FindCheapestPaths(const std::vector<std::uint8_t>& input) {
+// Length of the match of the bytes ending at position i with those ending at the earlier
+// position, given that `known` of them already match: at most 255, and never reaching before
+// byte 0.
+std::size_t MeasureMatch(const std::vector<std::uint8_t>& input, std::size_t i, std::size_t earlier,
+                         std::size_t known) {
+    const std::size_t limit = std::min(MaxLength, earlier + 1);
+    std::size_t length = known;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Eight bytes at a time: the byte at the highest address is the most significant one.
+        while (length + 8 <= limit) {
+            std::uint64_t later = 0;
+            std::uint64_t before = 0;
+            std::memcpy(&later, &input[i - length - 7], 8);
+            std::memcpy(&before, &input[earlier - length - 7], 8);
+            if (later != before) {
+                return length + static_cast<std::size_t>(std::countl_zero(later ^ before)) / 8;
+            }
+            length += 8;
+        }
+    }
+    while (length < limit && input[i - length] == input[earlier - length]) {
+        ++length;
+    }
+    return length;
+}
+
+// Fills each position with its cheapest encoding. Each length is priced at the smallest offset
+// that reaches it, lengths in increasing order; a choice is replaced only by a strictly cheaper
+// one, so a literal wins a tie and otherwise the first priced match does.
+//
+// The earlier positions in the window that end in the same byte pair form one binary search
+// tree per pair, ordered by their bytes read backwards (up to 255 of them), every node newer
+// than the nodes below it. The search for position i meets, from the newest to the oldest, the
+// positions that no newer one separates from i in that order. For every length, the newest
+// position that matches i over that length is among them, and it is the first of them that
+// does: pricing at each position only the lengths it adds prices every length at its nearest
+// offset, while the search visits a handful of the hundreds of positions a frequent pair has.
+// The search also makes i the new root, splitting the tree along its path.
+CheapestPath FindCheapestPaths(const std::vector<std::uint8_t>& input) {
     const std::size_t size = input.size();
     std::vector<Optimal> optimal(size);
-    std::vector<std::uint64_t> pairHead(65536, 0);
-    std::vector<std::uint64_t> pairChain(size, 0);
-    // For each offset, the matching stretch seen when it was last examined: a scan at the next
-    // position can jump over bytes already known to match.
-    std::vector<std::uint64_t> runStart(MaxOffset + 1, 0);
-    std::vector<std::uint64_t> runEnd(MaxOffset + 1, 0);
+    std::array<std::uint64_t, CostSlots> cost{};
+    std::vector<std::size_t> pairRoot(65536, 0);
+    std::vector<MatchNode> nodes(NodeSlots);
 
-    optimal[0].Cost = 8;
+    cost[0] = 8;
     for (std::size_t i = 1; i < size; ++i) {
-        optimal[i].Cost = optimal[i - 1].Cost + 9;
-        const std::size_t key = std::size_t{input[i - 1]} * 256 + input[i];
+        std::uint64_t cheapest = cost[(i - 1) % CostSlots] + 9;
+        Optimal choice;
         std::size_t best = 1;
-        std::uint64_t* link = &pairHead[key];
-        std::uint64_t candidate = *link;
-        while (candidate != 0) {
-            const std::size_t offset = i - candidate;
-            if (offset > MaxOffset) {
-                // The chain only grows older from here: drop the rest for good.
-                *link = 0;
+
+        const std::size_t key = std::size_t{input[i - 1]} * 256 + input[i];
+        std::size_t candidate = pairRoot[key];
+        pairRoot[key] = i;
+        // Where the next position found to sort before or after i is hung, and how many bytes
+        // the last positions found on either side share with i: every position still below
+        // lies between them and shares at least the fewer of the two.
+        MatchNode& root = nodes[i % NodeSlots];
+        std::size_t* smallerLink = &root.Smaller;
+        std::size_t* largerLink = &root.Larger;
+        std::size_t smallerLength = 2;
+        std::size_t largerLength = 2;
+        for (;;) {
+            if (candidate == 0 || i - candidate > MaxOffset) {
+                // Everything below is older still: out of reach for good.
+                *smallerLink = 0;
+                *largerLink = 0;
                 break;
             }
-            // Only a match longer than best is priced, and it needs byte i - best to match
-            // too. Skipping the scan here leaves the run tables of this offset as they were;
-            // they stay true, since they only record bytes that match.
-            if (i < offset + best || input[i - best] != input[i - best - offset]) {
-                link = &pairChain[candidate];
-                candidate = *link;
-                continue;
-            }
-            std::size_t length = 2;
-            for (;;) {
-                if (length > best) {
-                    best = length;
-                    const std::uint64_t cost =
-                        optimal[i - length].Cost + CountMatchBits(offset, length);
-                    if (cost < optimal[i].Cost) {
-                        optimal[i].Cost = cost;
-                        optimal[i].Offset = static_cast<std::int32_t>(offset);
-                        optimal[i].Length = static_cast<std::int32_t>(length);
+            const std::size_t length =
+                MeasureMatch(input, i, candidate, std::min(smallerLength, largerLength));
+            if (length > best) {
+                const std::size_t offset = i - candidate;
+                // Lengths whose codes are equally long cost the same apart from where they start.
+                for (std::size_t l = best + 1; l <= length;) {
+                    const std::size_t last = std::min(length, 2 * std::bit_floor(l - 1));
+                    const std::uint64_t matchBits = CountMatchBits(offset, l);
+                    for (; l <= last; ++l) {
+                        const std::uint64_t bits = cost[(i - l) % CostSlots] + matchBits;
+                        if (bits < cheapest) {
+                            cheapest = bits;
+                            choice.Offset = static_cast<std::uint16_t>(offset);
+                            choice.Length = static_cast<std::uint8_t>(l);
+                        }
                     }
-                } else if (runEnd[offset] != 0 && i + 1 == runEnd[offset] + length) {
-                    length = std::min<std::size_t>(i - runStart[offset], best);
                 }
-                if (i < offset + length || input[i - length] != input[i - length - offset]) {
-                    break;
-                }
-                if (++length > MaxLength) {
-                    break;
-                }
+                best = length;
             }
-            runStart[offset] = i + 1 - length;
-            runEnd[offset] = i;
-            link = &pairChain[candidate];
-            candidate = *link;
-            if (best >= MaxLength) {
+            MatchNode& node = nodes[candidate % NodeSlots];
+            if (length == MaxLength) {
+                // The same 255 bytes: i takes the older position's place, which can never be
+                // the nearer match again.
+                *smallerLink = node.Smaller;
+                *largerLink = node.Larger;
                 break;
+            }
+            // The shorter run of bytes (one that reaches byte 0) sorts first.
+            if (length > candidate || input[candidate - length] < input[i - length]) {
+                *smallerLink = candidate;
+                smallerLink = &node.Larger;
+                smallerLength = length;
+                candidate = node.Larger;
+            } else {
+                *largerLink = candidate;
+                largerLink = &node.Smaller;
+                largerLength = length;
+                candidate = node.Smaller;
             }
         }
-        pairChain[i] = pairHead[key];
-        pairHead[key] = i;
+        cost[i % CostSlots] = cheapest;
+        optimal[i] = choice;
     }
-    return optimal;
+    return {std::move(optimal), cost[(size - 1) % CostSlots]};
 }
 
 } // namespace
@@ -145,33 +211,38 @@ std::vector<std::uint8_t> CompressZx7(const std::vector<std::uint8_t>& input) {
     if (input.empty()) {
         return {};
     }
-    std::vector<Optimal> optimal = FindCheapestPaths(input);
+    CheapestPath path = FindCheapestPaths(input);
+    std::vector<Optimal>& optimal = path.Items;
 
-    // Walk back from the last position, turning each Cost on the path into a forward link.
-    const std::size_t last = input.size() - 1;
-    const std::uint64_t totalBits = optimal[last].Cost;
-    optimal[last].Cost = 0;
-    for (std::size_t p = last; p != 0;) {
-        const std::size_t q = optimal[p].Length >= 2 ? p - optimal[p].Length : p - 1;
-        optimal[q].Cost = p;
-        p = q;
+    // Walk back from the last position, moving each match on the path to its first position so
+    // that the items can be read forwards; a literal already sits at its own position.
+    for (std::size_t p = input.size() - 1; p != 0;) {
+        const Optimal item = optimal[p];
+        if (item.Length == 0) {
+            --p;
+            continue;
+        }
+        const std::size_t first = p + 1 - item.Length;
+        optimal[first] = item;
+        p = first - 1;
     }
 
     std::vector<std::uint8_t> output;
     // The items and the 18-bit end marker; every bit byte but the last is full.
-    output.reserve((totalBits + 25) / 8);
+    output.reserve((path.Bits + 25) / 8);
     output.push_back(input[0]);
     BitWriter writer{output};
-    for (std::size_t p = optimal[0].Cost; p != 0; p = optimal[p].Cost) {
+    for (std::size_t p = 1; p < input.size();) {
         const Optimal& item = optimal[p];
         if (item.Length == 0) {
             writer.WriteBit(0);
             output.push_back(input[p]);
+            ++p;
             continue;
         }
         writer.WriteBit(1);
         WriteGammaCode(writer, item.Length - 1);
-        if (static_cast<std::size_t>(item.Offset) <= MaxShortOffset) {
+        if (item.Offset <= MaxShortOffset) {
             output.push_back(static_cast<std::uint8_t>(item.Offset - 1));
         } else {
             const int far = item.Offset - 129;
@@ -180,6 +251,7 @@ std::vector<std::uint8_t> CompressZx7(const std::vector<std::uint8_t>& input) {
                 writer.WriteBit(far & bit);
             }
         }
+        p += item.Length;
     }
     writer.WriteBit(1);
     for (int i = 0; i < 16; ++i) {
