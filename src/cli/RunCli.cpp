@@ -158,6 +158,26 @@ std::optional<ParsedArgs> ParseArgs(int argc, char** argv) {
         return std::nullopt;
     };
 
+    // -savetiles and -savetilemap: a path, then an optional compression format word.
+    const auto takeCompressedSave = [&](const std::string& option, std::string& path, bool& save,
+                                        CompressionFormat& format, const char* unknownMessage) {
+        const auto value = takeValue(option);
+        if (!value) {
+            return false;
+        }
+        path = *value;
+        save = true;
+        if (const auto word = takeFormatWord()) {
+            const auto parsed = ParseCompressionFormat(*word);
+            if (!parsed) {
+                PrintError(unknownMessage, word->c_str());
+                return false;
+            }
+            format = *parsed;
+        }
+        return true;
+    };
+
     while (next < argc) {
         const std::string arg = argv[next++];
         const FlagOption* flag = nullptr;
@@ -169,34 +189,14 @@ std::optional<ParsedArgs> ParseArgs(int argc, char** argv) {
         if (flag != nullptr) {
             args.*(flag->Field) = flag->Value;
         } else if (arg == "-savetiles") {
-            const auto path = takeValue(arg);
-            if (!path) {
+            if (!takeCompressedSave(arg, args.TilesPath, args.SaveTiles, args.TilesFormat,
+                                    "Unknown tile compression format '%s'.\n")) {
                 return std::nullopt;
-            }
-            args.TilesPath = *path;
-            args.SaveTiles = true;
-            if (const auto word = takeFormatWord()) {
-                const auto format = ParseCompressionFormat(*word);
-                if (!format) {
-                    PrintError("Unknown tile compression format '%s'.\n", word->c_str());
-                    return std::nullopt;
-                }
-                args.TilesFormat = *format;
             }
         } else if (arg == "-savetilemap") {
-            const auto path = takeValue(arg);
-            if (!path) {
+            if (!takeCompressedSave(arg, args.TilemapPath, args.SaveTilemap, args.TilemapFormat,
+                                    "Unknown tilemap compression format '%s'.\n")) {
                 return std::nullopt;
-            }
-            args.TilemapPath = *path;
-            args.SaveTilemap = true;
-            if (const auto word = takeFormatWord()) {
-                const auto format = ParseCompressionFormat(*word);
-                if (!format) {
-                    PrintError("Unknown tilemap compression format '%s'.\n", word->c_str());
-                    return std::nullopt;
-                }
-                args.TilemapFormat = *format;
             }
         } else if (arg == "-savepalette") {
             const auto path = takeValue(arg);

@@ -1,6 +1,7 @@
 #include "compress/Stm.hpp"
 
 #include "decompress/Stm.hpp"
+#include "support/Bytes.hpp"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -9,17 +10,8 @@
 namespace kestrow {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-// The flat little-endian stream of some tilemap words.
-Bytes Le(const std::vector<std::uint16_t>& words) {
-    Bytes bytes;
-    for (const std::uint16_t word : words) {
-        bytes.push_back(static_cast<std::uint8_t>(word & 0xFF));
-        bytes.push_back(static_cast<std::uint8_t>(word >> 8));
-    }
-    return bytes;
-}
+using test::Bytes;
+using test::Le;
 
 Bytes Concat(Bytes a, const Bytes& b) {
     a.insert(a.end(), b.begin(), b.end());

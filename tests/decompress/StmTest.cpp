@@ -1,21 +1,15 @@
 #include "decompress/Stm.hpp"
 
+#include "support/Bytes.hpp"
+
 #include <gtest/gtest.h>
 #include <string>
 
 namespace kestrow {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes Le(const std::vector<std::uint16_t>& words) {
-    Bytes bytes;
-    for (const std::uint16_t word : words) {
-        bytes.push_back(static_cast<std::uint8_t>(word & 0xFF));
-        bytes.push_back(static_cast<std::uint8_t>(word >> 8));
-    }
-    return bytes;
-}
+using test::Bytes;
+using test::Le;
 
 TEST(DecompressStm, KeepsTheHighPartAsTheCommandsSay) {
     const struct {

@@ -29,4 +29,14 @@ inline Bytes Concat(std::initializer_list<Bytes> parts) {
     return bytes;
 }
 
+// The flat little-endian stream of 16-bit words, as tilemap files hold them.
+inline Bytes Le(const std::vector<std::uint16_t>& words) {
+    Bytes bytes;
+    for (const std::uint16_t word : words) {
+        bytes.push_back(static_cast<std::uint8_t>(word & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>(word >> 8));
+    }
+    return bytes;
+}
+
 } // namespace kestrow::test
