@@ -7,13 +7,8 @@
 // to fill the image.
 #include "FuzzSupport.hpp"
 #include "cli/FormatCatalogue.hpp"
-#include "decompress/ApLib.hpp"
-#include "decompress/PsGaiden.hpp"
-#include "decompress/RawBitplanes.hpp"
-#include "decompress/Stc0.hpp"
-#include "decompress/Stc4.hpp"
-#include "decompress/Stm.hpp"
-#include "decompress/Zx7.hpp"
+#include "decompress/DecompressError.hpp"
+#include "output/DecodeOutputs.hpp"
 #include "output/Savers.hpp"
 #include "tiles/TileSet.hpp"
 
@@ -206,35 +201,12 @@ void CheckTileFormats(const kestrow::TileSet& set) {
         if (!file) {
             continue;
         }
-        Bytes decoded;
-        Bytes want = *planar;
-        switch (format) {
-        case CompressionFormat::Stc0:
-            decoded = DecompressStc0(*file);
-            break;
-        case CompressionFormat::Stc4:
-            decoded = DecompressStc4(*file);
-            break;
-        case CompressionFormat::PsGaiden:
-            decoded = DecompressPsGaiden(*file);
-            break;
-        case CompressionFormat::Zx7:
-            decoded = DecompressZx7(*file);
-            break;
-        case CompressionFormat::ApLib:
-            decoded = DecompressApLib(*file);
-            break;
-        case CompressionFormat::Raw1Bpp:
-            decoded = DecompressRaw1Bpp(*file);
-            want = low1;
-            break;
-        case CompressionFormat::Raw2Bpp:
-            decoded = DecompressRaw2Bpp(*file);
-            want = low2;
-            break;
-        default:
-            break;
-        }
+        // Decoded back through the same decoders kestrow-inspect uses, then packed again.
+        const Bytes decoded =
+            EncodeTilesBin(DecodeTilesBin(*file, format), CompressionFormat::Uncompressed);
+        const Bytes& want = format == CompressionFormat::Raw1Bpp   ? low1
+                            : format == CompressionFormat::Raw2Bpp ? low2
+                                                                   : *planar;
         CheckFuzz(decoded == want, std::string("tile file in ") + CompressionFormatName(format) +
                                        " does not decode to the tiles");
     }
@@ -268,26 +240,13 @@ void CheckTilemapFormats(const Case& c, const kestrow::TileSet& set) {
         if (!file) {
             continue;
         }
-        Bytes decoded;
-        switch (format) {
-        case CompressionFormat::Uncompressed:
-            decoded = *file;
-            break;
-        case CompressionFormat::Zx7:
-            decoded = DecompressZx7(*file);
-            break;
-        case CompressionFormat::ApLib:
-            decoded = DecompressApLib(*file);
-            break;
-        case CompressionFormat::Stm: {
-            const StmDecoded stm = DecompressStm(*file);
-            CheckFuzz(stm.Width == set.TilesWide, "STM tilemap header is not the map width");
-            decoded = stm.Words;
-            break;
+        // Decoded back through the same decoders kestrow-inspect uses, then packed again.
+        const DecodedTilemap map = DecodeTilemapBin(*file, format);
+        if (format == CompressionFormat::Stm) {
+            CheckFuzz(map.CellsWide == set.TilesWide, "STM tilemap header is not the map width");
         }
-        default:
-            break;
-        }
+        const Bytes decoded =
+            EncodeTilemapBin(map.Entries, set.TilesWide, CompressionFormat::Uncompressed, 0);
         CheckFuzz(decoded == words, std::string("tilemap file in ") +
                                         CompressionFormatName(format) +
                                         " does not decode to the tilemap words");
