@@ -11,6 +11,7 @@
 #include "image/IndexedImage.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -265,10 +266,42 @@ void CheckDecodedBmpLength(const Bytes& bytes) {
     }
 }
 
-// The decoder's JPEG reader trusts the sixteen code counts of each Huffman table: a table that
-// claims more than 256 codes makes it write past the end of its tables. No valid JPEG holds such
-// a table, so the segments are walked here as the decoder walks them (lengths of marker segments,
-// byte stuffing in entropy-coded data) and such a file is refused before it reaches the decoder.
+// Which Huffman tables the file has defined so far: [0] for DC tables, [1] for AC tables, each
+// numbered 0 to 3.
+using HuffmanTablesDefined = std::array<std::array<bool, 4>, 2>;
+
+// Checks the tables a scan header (starting at its component count) names against those defined
+// before it. A sequential scan decodes with both tables of each component; a progressive scan
+// decodes DC coefficients with the DC table only on its first pass and AC coefficients with the
+// AC table only, so only those are required.
+void CheckScanTables(const Bytes& bytes, std::size_t header, bool progressive,
+                     const HuffmanTablesDefined& defined) {
+    const std::size_t components = ReadLe(bytes, header, 1);
+    const std::uint32_t spectralStart = ReadLe(bytes, header + 1 + 2 * components, 1);
+    const std::uint32_t approximationHigh = ReadLe(bytes, header + 3 + 2 * components, 1) >> 4;
+    const bool usesDc = !progressive || (spectralStart == 0 && approximationHigh == 0);
+    const bool usesAc = !progressive || spectralStart != 0;
+    for (std::size_t i = 0; i < components; ++i) {
+        const std::uint32_t tables = ReadLe(bytes, header + 2 + 2 * i, 1);
+        const std::uint32_t dc = tables >> 4;
+        const std::uint32_t ac = tables & 15;
+        if (dc > 3 || ac > 3) {
+            return; // refused by the decoder
+        }
+        if ((usesDc && !defined[0][dc]) || (usesAc && !defined[1][ac])) {
+            throw ImageLoadError(
+                "Couldn't decode image: JPEG scan uses a Huffman table the file never defines");
+        }
+    }
+}
+
+// The decoder's JPEG reader trusts the Huffman tables it is given in two ways. It takes the sixteen
+// code counts of a table as they stand: a table that claims more than 256 codes makes it write
+// past the end of its tables. And it decodes a scan with whichever table numbers the scan names:
+// a table the file never defined is memory the decoder never set, and decoding with it reads far
+// outside its tables. No valid JPEG does either, so the segments are walked here as the decoder
+// walks them (lengths of marker segments, byte stuffing in entropy-coded data) and such a file is
+// refused before it reaches the decoder.
 void CheckJpegHuffmanTables(const Bytes& bytes) {
     // Like the decoder, take any number of 0xFF fill bytes before the start-of-image marker.
     std::size_t start = 0;
@@ -278,6 +311,8 @@ void CheckJpegHuffmanTables(const Bytes& bytes) {
     if (start == 0 || start == bytes.size() || bytes[start] != 0xD8) {
         return;
     }
+    bool progressive = false;
+    HuffmanTablesDefined defined{};
     std::size_t at = start + 1;
     while (at + 1 < bytes.size()) {
         const std::uint8_t marker = bytes[at + 1];
@@ -295,7 +330,9 @@ void CheckJpegHuffmanTables(const Bytes& bytes) {
             return;
         }
         const std::size_t length = ReadLe(bytes, at + 3, 1) | ReadLe(bytes, at + 2, 1) << 8;
-        if (marker == 0xC4) {
+        if (marker == 0xC2) {
+            progressive = true;
+        } else if (marker == 0xC4) {
             // Tables follow each other until the segment's length is used up; like the decoder,
             // read a table's counts even where they run past the segment.
             std::int64_t left = static_cast<std::int64_t>(length) - 2;
@@ -309,9 +346,16 @@ void CheckJpegHuffmanTables(const Bytes& bytes) {
                     throw ImageLoadError(
                         "Couldn't decode image: JPEG Huffman table holds more than 256 codes");
                 }
+                const std::uint32_t tableClass = ReadLe(bytes, table, 1) >> 4;
+                const std::uint32_t number = ReadLe(bytes, table, 1) & 15;
+                if (tableClass <= 1 && number <= 3) { // others are refused by the decoder
+                    defined[tableClass][number] = true;
+                }
                 table += 17 + codes;
                 left -= 17 + static_cast<std::int64_t>(codes);
             }
+        } else if (marker == 0xDA) {
+            CheckScanTables(bytes, at + 4, progressive, defined);
         }
         at += 2 + length;
     }

@@ -1,4 +1,5 @@
 #include "image/IndexedImage.hpp"
+#include "support/Bytes.hpp"
 #include "support/TestFiles.hpp"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,60 @@ TEST(LoadImageDecoderGuard, RefusesJpegHuffmanTablesOfMoreThan256Codes) {
     for (const Bytes& file : {jpeg, filled}) {
         EXPECT_EQ(LoadResultOf(scratch, file),
                   "Couldn't decode image: JPEG Huffman table holds more than 256 codes");
+    }
+}
+
+// An 8x8 one-component JPEG, sequential or progressive, with one quantisation table and a Huffman
+// table holding a single one-bit code for value 0 (a DC difference of 0, or the end of a block)
+// for each of `tables` ("dc" or "ac" plus a number). Each scan is given as its table byte
+// (DC number << 4 | AC number), spectral start and spectral end; its data is one zero byte, which
+// reads as one block of a DC difference of 0 and an immediate end of block.
+struct JpegScan {
+    std::uint8_t Tables;
+    std::uint8_t SpectralStart;
+    std::uint8_t SpectralEnd;
+};
+Bytes TinyJpeg(bool progressive, std::initializer_list<std::uint8_t> tables,
+               std::initializer_list<JpegScan> scans) {
+    const std::uint8_t frameMarker = progressive ? 0xC2 : 0xC0;
+    Bytes jpeg = test::Concat({{0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x00},
+                               test::Repeat({1}, 64),
+                               {0xFF, frameMarker, 0x00, 0x0B, 8, 0, 8, 0, 8, 1, 1, 0x11, 0}});
+    for (const std::uint8_t table : tables) { // class << 4 | number
+        jpeg = test::Concat({jpeg, {0xFF, 0xC4, 0x00, 0x14, table, 1}, Bytes(15, 0), {0}});
+    }
+    for (const JpegScan& scan : scans) {
+        jpeg = test::Concat({jpeg, {0xFF, 0xDA, 0x00, 0x08, 1, 1, scan.Tables, scan.SpectralStart,
+                                    scan.SpectralEnd, 0, 0x00}});
+    }
+    return test::Concat({jpeg, {0xFF, 0xD9}});
+}
+
+// A scan naming a Huffman table the file never defined made the decoder decode with memory it
+// never set and read far outside its tables (found by fuzzing; reported by the undefined-behaviour
+// sanitizer). A progressive scan only needs the tables of the coefficients it carries.
+TEST(LoadImageDecoderGuard, RefusesJpegScansThatUseUndefinedHuffmanTables) {
+    constexpr std::uint8_t Dc0 = 0x00, Ac0 = 0x10, Dc1 = 0x01;
+    const std::string refused =
+        "Couldn't decode image: JPEG scan uses a Huffman table the file never defines";
+    const struct {
+        const char* Name;
+        Bytes File;
+        std::string Expected;
+    } cases[] = {
+        {"sequential, both tables", TinyJpeg(false, {Dc0, Ac0}, {{0x00, 0, 63}}), "loaded 8x8"},
+        {"sequential, no AC table", TinyJpeg(false, {Dc0}, {{0x00, 0, 63}}), refused},
+        {"sequential, names DC table 1", TinyJpeg(false, {Dc0, Ac0}, {{0x10, 0, 63}}), refused},
+        {"sequential, names AC table 1, only DC table 1 defined",
+         TinyJpeg(false, {Dc0, Dc1}, {{0x01, 0, 63}}), refused},
+        {"progressive DC scan, no AC table", TinyJpeg(true, {Dc0}, {{0x00, 0, 0}}), "loaded 8x8"},
+        {"progressive AC scan, no AC table", TinyJpeg(true, {Dc0}, {{0x00, 0, 0}, {0x00, 1, 63}}),
+         refused},
+    };
+    test::ScratchDir scratch;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(LoadResultOf(scratch, c.File), c.Expected);
     }
 }
 
