@@ -250,11 +250,13 @@ void CheckDecodedBmpLength(const Bytes& bytes) {
     const auto storedHeight =
         static_cast<std::int32_t>(os2 ? ReadLe(bytes, 20, 2) : ReadLe(bytes, 22, 4));
     const std::uint32_t bitsPerPixel = ReadLe(bytes, os2 ? 24 : 28, 2);
-    const std::uint32_t compression = os2 ? 0 : ReadLe(bytes, 30, 4);
+    // The decoder reads the compression method as a signed number and refuses only 1, 2 and
+    // 4 and up, so values from 2^31 up are read as uncompressed rows just like 0.
+    const auto compression = static_cast<std::int32_t>(os2 ? 0 : ReadLe(bytes, 30, 4));
     const std::uint64_t rows = storedHeight < 0 ? -std::int64_t{storedHeight} : storedHeight;
     const bool readDepth = bitsPerPixel == 1 || bitsPerPixel == 4 || bitsPerPixel == 8 ||
                            bitsPerPixel == 16 || bitsPerPixel == 24 || bitsPerPixel == 32;
-    if (!readDepth || (compression != 0 && compression != 3)) {
+    if (!readDepth || (compression > 0 && compression != 3)) {
         return; // refused by the decoder
     }
     const std::uint64_t stride = (width * bitsPerPixel + 31) / 32 * 4;

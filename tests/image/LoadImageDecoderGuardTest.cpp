@@ -52,6 +52,11 @@ Bytes CutTo(Bytes bytes, std::size_t size) {
     return bytes;
 }
 
+Bytes WithCompression(Bytes bmp, std::uint32_t compression) {
+    test::PutLe32(bmp, 30, compression);
+    return bmp;
+}
+
 // The decoder reads missing BMP rows as zeros, so a few bytes could stand for millions of pixels
 // (a fuzzer found a 45-byte file that decoded to 9240585x3). Every BMP it gets must hold its rows;
 // only the padding after the last pixel byte may be missing.
@@ -72,6 +77,13 @@ TEST(LoadImageDecoderGuard, RefusesBmpsWhoseRowsAreCutOff) {
         {"12-byte header, complete", WithBytes(BmpHeader(26, 12, 2, 1, 24), 8), "loaded 2x1"},
         {"12-byte header, cut", WithBytes(BmpHeader(26, 12, 2, 1, 24), 5),
          "BMP pixel data is truncated."},
+        // The decoder reads the compression field as signed: from 2^31 up it reads plain rows
+        // (found by fuzzing: 43 bytes that decoded to 1x2697473 in 10 seconds).
+        {"8-bit, compression 0xF0F0F000, cut at 43 bytes",
+         CutTo(WithCompression(BmpHeader(1078, 108, 1, 2697473, 8), 0xF0F0F000), 43),
+         "BMP pixel data is truncated."},
+        {"24-bit, compression 0x80000000, complete",
+         WithBytes(WithCompression(BmpHeader(54, 40, 3, 2, 24), 0x80000000), 24), "loaded 3x2"},
     };
     test::ScratchDir scratch;
     for (const auto& c : cases) {
