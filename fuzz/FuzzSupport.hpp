@@ -1,11 +1,11 @@
 #pragma once
 
 // Helpers shared by the fuzz targets and the seed writer: failing loudly, scratch folders, and
-// small well-formed images (indexed BMP, 24-bit BMP, GIF) that the targets start from.
+// the pixels and palettes of small well-formed images, and a GIF, that the targets start from.
+// BMP files are built with the tests' builders.
 
 #include "image/IndexedImage.hpp"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -78,68 +78,6 @@ inline void CheckWellFormed(const IndexedImage& image) {
     for (const std::uint8_t pixel : image.Pixels) {
         CheckFuzz(pixel < image.Palette.size(), "loaded image pixel beyond the palette");
     }
-}
-
-inline void PutLe16(Bytes& bytes, std::size_t at, std::uint32_t value) {
-    bytes[at] = static_cast<std::uint8_t>(value);
-    bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-inline void PutLe32(Bytes& bytes, std::size_t at, std::uint32_t value) {
-    PutLe16(bytes, at, value & 0xFFFF);
-    PutLe16(bytes, at + 2, value >> 16);
-}
-
-// An uncompressed BMP with a 40-byte header. For 1, 4 and 8 bits per pixel, `indices` holds one
-// palette index per pixel (rows from the top); for 24 bits it holds blue, green, red per pixel.
-// Rows are stored bottom row first unless topDown is set.
-inline Bytes BuildBmp(std::int32_t width, std::int32_t height, std::uint16_t bitsPerPixel,
-                      const std::vector<Color>& palette, const Bytes& pixels,
-                      bool topDown = false) {
-    const std::size_t columns = static_cast<std::size_t>(width);
-    const std::size_t rows = static_cast<std::size_t>(height);
-    const std::size_t stride = (columns * bitsPerPixel + 31) / 32 * 4;
-    const std::size_t pixelOffset = 54 + 4 * palette.size();
-    Bytes bytes(pixelOffset + stride * rows, 0);
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    PutLe32(bytes, 2, static_cast<std::uint32_t>(bytes.size()));
-    PutLe32(bytes, 10, static_cast<std::uint32_t>(pixelOffset));
-    PutLe32(bytes, 14, 40);
-    PutLe32(bytes, 18, static_cast<std::uint32_t>(width));
-    PutLe32(bytes, 22, static_cast<std::uint32_t>(topDown ? -height : height));
-    PutLe16(bytes, 26, 1);
-    PutLe16(bytes, 28, bitsPerPixel);
-    PutLe32(bytes, 46, static_cast<std::uint32_t>(palette.size()));
-    for (std::size_t k = 0; k < palette.size(); ++k) {
-        bytes[54 + 4 * k] = palette[k].B;
-        bytes[54 + 4 * k + 1] = palette[k].G;
-        bytes[54 + 4 * k + 2] = palette[k].R;
-    }
-    for (std::size_t y = 0; y < rows; ++y) {
-        std::uint8_t* row = bytes.data() + pixelOffset + (topDown ? y : rows - 1 - y) * stride;
-        for (std::size_t x = 0; x < columns; ++x) {
-            const std::uint8_t v = pixels[y * columns + x];
-            switch (bitsPerPixel) {
-            case 1:
-                row[x / 8] |= static_cast<std::uint8_t>((v & 1) << (7 - x % 8));
-                break;
-            case 4:
-                row[x / 2] |= static_cast<std::uint8_t>(x % 2 == 0 ? v << 4 : v & 0x0F);
-                break;
-            case 8:
-                row[x] = v;
-                break;
-            default:
-                break;
-            }
-        }
-        if (bitsPerPixel == 24) {
-            std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(3 * y * columns), 3 * columns,
-                        row);
-        }
-    }
-    return bytes;
 }
 
 // A 16x16 picture in 4 colours whose cells repeat plainly and mirrored, so that tile extraction

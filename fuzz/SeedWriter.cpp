@@ -3,6 +3,8 @@
 // that get deep into the code instead of having to discover the formats byte by byte.
 #include "FuzzSupport.hpp"
 #include "image/PngWriter.hpp"
+#include "support/BmpFiles.hpp"
+#include "support/Bytes.hpp"
 
 #include <cstdint>
 #include <cstdio>
@@ -13,19 +15,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+namespace test = kestrow::test;
 using kestrow::fuzz::Bytes;
 
 void Put(const fs::path& folder, const std::string& name, const Bytes& bytes) {
     fs::create_directories(folder);
     kestrow::fuzz::WriteBytes(folder / name, bytes);
-}
-
-Bytes Concatenate(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const Bytes& part : parts) {
-        out.insert(out.end(), part.begin(), part.end());
-    }
-    return out;
 }
 
 Bytes Text(const std::string& text) {
@@ -35,19 +30,35 @@ Bytes Text(const std::string& text) {
 void WriteLoadImageSeeds(const fs::path& folder) {
     using namespace kestrow;
     const Bytes picture = fuzz::MirroredPicture();
-    Put(folder, "indexed4.bmp", fuzz::BuildBmp(16, 16, 4, fuzz::FourColours(), picture));
-    Put(folder, "indexed8-topdown.bmp",
-        fuzz::BuildBmp(16, 16, 8, fuzz::FourColours(), picture, true));
-    Bytes bits(9 * 3);
-    for (std::size_t i = 0; i < bits.size(); ++i) {
-        bits[i] = static_cast<std::uint8_t>(i % 3 == 0);
+    const test::BmpSpec indexed4 = {.Width = 16,
+                                    .Height = 16,
+                                    .BitsPerPixel = 4,
+                                    .Palette = fuzz::FourColours(),
+                                    .Pixels = picture,
+                                    .ColoursUsed = 4};
+    Put(folder, "indexed4.bmp", test::BuildIndexedBmp(indexed4));
+    test::BmpSpec indexed8 = indexed4;
+    indexed8.BitsPerPixel = 8;
+    indexed8.TopDown = true;
+    Put(folder, "indexed8-topdown.bmp", test::BuildIndexedBmp(indexed8));
+    test::BmpSpec indexed1 = {.Width = 9,
+                              .Height = 3,
+                              .BitsPerPixel = 1,
+                              .Palette = {{0, 0, 0}, {255, 255, 255}},
+                              .Pixels = Bytes(9 * 3),
+                              .ColoursUsed = 2};
+    for (std::size_t i = 0; i < indexed1.Pixels.size(); ++i) {
+        indexed1.Pixels[i] = static_cast<std::uint8_t>(i % 3 == 0);
     }
-    Put(folder, "indexed1-odd.bmp", fuzz::BuildBmp(9, 3, 1, {{0, 0, 0}, {255, 255, 255}}, bits));
-    Bytes bgr(5 * 4 * 3);
-    for (std::size_t i = 0; i < bgr.size(); ++i) {
-        bgr[i] = static_cast<std::uint8_t>(i % 7 < 3 ? 0x40 : 0xC0);
+    Put(folder, "indexed1-odd.bmp", test::BuildIndexedBmp(indexed1));
+    std::vector<Color> rgb(5 * 4);
+    const auto level = [](std::size_t i) {
+        return static_cast<std::uint8_t>(i % 7 < 3 ? 0x40 : 0xC0);
+    };
+    for (std::size_t p = 0; p < rgb.size(); ++p) {
+        rgb[p] = Color{level(3 * p + 2), level(3 * p + 1), level(3 * p)};
     }
-    Put(folder, "rgb24.bmp", fuzz::BuildBmp(5, 4, 24, {}, bgr));
+    Put(folder, "rgb24.bmp", test::BuildRgbBmp(5, 4, rgb));
     Put(folder, "tiny.gif", fuzz::TinyGif());
 
     Bytes rgba(10 * 9 * 4);
@@ -91,10 +102,10 @@ void WriteCliSeeds(const fs::path& folder) {
 void WriteTilesSeeds(const fs::path& folder) {
     // Width 16 (little-endian), height 16, 4 colours, duplicates and mirrors on, offset 0.
     const Bytes head = {16, 0, 15, 3, 0x03, 0};
-    Put(folder, "mirrored", Concatenate({head, kestrow::fuzz::MirroredPicture()}));
-    Put(folder, "sprites", Concatenate({{8, 0, 31, 1, 0x1F, 0x05}, {0, 1, 1, 0, 1, 0, 0, 1}}));
+    Put(folder, "mirrored", test::Concat({head, kestrow::fuzz::MirroredPicture()}));
+    Put(folder, "sprites", test::Concat({{8, 0, 31, 1, 0x1F, 0x05}, {0, 1, 1, 0, 1, 0, 0, 1}}));
     // 2041 pixels wide: a map wider than the STM header can hold.
-    Put(folder, "wide-map", Concatenate({{0xF8, 0x07, 0, 255, 0x01, 0}, {7, 1, 200, 3}}));
+    Put(folder, "wide-map", test::Concat({{0xF8, 0x07, 0, 255, 0x01, 0}, {7, 1, 200, 3}}));
     Put(folder, "offset", {24, 0, 8, 15, 0x23, 0xF0, 0x01, 0, 0, 1, 2, 3});
 }
 
@@ -105,8 +116,8 @@ void WriteCodecsSeeds(const fs::path& folder) {
     }
     Bytes text = Text("tile tile tile data data data 0000000000000000 ");
     for (std::uint8_t codec = 0; codec < 8; ++codec) {
-        Put(folder, "codec" + std::to_string(codec) + "-planar", Concatenate({{codec}, planar}));
-        Put(folder, "codec" + std::to_string(codec) + "-text", Concatenate({{codec}, text}));
+        Put(folder, "codec" + std::to_string(codec) + "-planar", test::Concat({{codec}, planar}));
+        Put(folder, "codec" + std::to_string(codec) + "-text", test::Concat({{codec}, text}));
     }
     // A tilemap for STM (width byte first): runs of equal, counting and high-byte words.
     Put(folder, "codec3-map",

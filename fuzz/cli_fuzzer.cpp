@@ -8,6 +8,7 @@
 #include "FuzzSupport.hpp"
 #include "cli/RunCli.hpp"
 #include "image/PngWriter.hpp"
+#include "support/BmpFiles.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -42,8 +43,12 @@ Scratch& TheScratch() {
 
 void FillFolder(const fs::path& folder) {
     using namespace kestrow;
-    fuzz::WriteBytes(folder / "a.bmp",
-                     fuzz::BuildBmp(16, 16, 4, fuzz::FourColours(), fuzz::MirroredPicture()));
+    fuzz::WriteBytes(folder / "a.bmp", test::BuildIndexedBmp({.Width = 16,
+                                                              .Height = 16,
+                                                              .BitsPerPixel = 4,
+                                                              .Palette = fuzz::FourColours(),
+                                                              .Pixels = fuzz::MirroredPicture(),
+                                                              .ColoursUsed = 4}));
     fuzz::WriteBytes(folder / "c.gif", fuzz::TinyGif());
     Bytes rgba(24 * 8 * 4, 255);
     for (std::size_t i = 0; i < rgba.size(); i += 4) {

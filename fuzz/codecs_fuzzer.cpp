@@ -19,6 +19,7 @@
 #include "decompress/Zx7.hpp"
 #include "output/Planar.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
