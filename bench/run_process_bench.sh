@@ -16,20 +16,7 @@ runs=${1:-10}
 build=$root/build-bench
 
 # hyperfine times the runs, GNU time reports peak memory; both are Debian packages.
-need=()
-command -v hyperfine >/dev/null || need+=(hyperfine)
-[ -x /usr/bin/time ] || need+=(time)
-if [ ${#need[@]} -gt 0 ]; then
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "The benchmark needs these Debian packages; install them with:" >&2
-        echo "  sudo apt-get install -y ${need[*]}" >&2
-        exit 1
-    fi
-    echo "Installing ${need[*]}" >&2
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq "${need[@]}" >/dev/null
-fi
+"$root/scripts/setup.sh" hyperfine time
 
 echo "Building the bench preset..." >&2
 (cd "$root" && cmake --preset bench >/dev/null && cmake --build --preset bench >/dev/null)

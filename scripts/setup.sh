@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages kestrow needs to build, test and benchmark, when any is missing.
-# As root it runs apt-get itself; otherwise it prints the line to run.
+# Installs the Debian packages kestrow needs to build, test and benchmark, when any is missing,
+# and those named as arguments (a script's own tools). As root it runs apt-get itself; otherwise
+# it prints the line to run.
+#   scripts/setup.sh [package...]
 set -euo pipefail
 
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev libstb-dev libgtest-dev libbenchmark-dev)
+packages=(cmake ninja-build g++ clang libclang-rt-14-dev libstb-dev libgtest-dev libbenchmark-dev "$@")
 missing=()
 for package in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
