@@ -8,12 +8,14 @@
 //   28 bits per pixel    30 compression (0 = none)  46 colours used (palette entry count)
 // The palette follows the header as blue, green, red, reserved quads. Each stored row is padded
 // to a multiple of four bytes; pixels are packed most significant bits first.
+#include "image/DecoderGuards.hpp"
 #include "image/IndexedImage.hpp"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -40,6 +42,9 @@ constexpr std::int32_t MaxIndexableColours = 256;
 // one that size already takes about 1.5 GiB; a header that claims more (a hundred bytes of PNG can
 // claim 30000 x 30000) is refused before the decoder or the reader allocates for it.
 constexpr std::uint64_t MaxImagePixels = std::uint64_t{16384} * 16384;
+
+// The decoder refuses any width or height beyond this by itself.
+constexpr std::int64_t DecoderMaxDimension = std::int64_t{1} << 24;
 
 // Reads are done in pieces of this size, so a size reported for something that is not a regular
 // file (a directory, say) is never allocated before bytes actually arrive.
@@ -226,167 +231,6 @@ std::optional<IndexedImage> ReadIndexedBmp(const Bytes& bytes) {
     return image;
 }
 
-// A field of a file that may be too short to hold it; missing bytes read as 0, as the decoder
-// reads them.
-std::uint32_t ReadLe(const Bytes& bytes, std::size_t at, std::size_t size) {
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < size && at + i < bytes.size(); ++i) {
-        value |= std::uint32_t{bytes[at + i]} << (8 * i);
-    }
-    return value;
-}
-
-// The decoder reads a BMP whose rows are cut off as if the missing bytes were 0, so a few dozen
-// bytes could claim a picture of any size and be "converted". Any uncompressed BMP that reaches it
-// (other depths, or files too short for the reader above) must hold every row it claims, up to
-// the last pixel byte.
-void CheckDecodedBmpLength(const Bytes& bytes) {
-    const std::uint32_t headerSize = ReadLe(bytes, 14, 4);
-    const bool os2 = headerSize == 12;
-    if (!os2 && headerSize != 40 && headerSize != 56 && headerSize != 108 && headerSize != 124) {
-        return; // refused by the decoder
-    }
-    const std::uint64_t width = os2 ? ReadLe(bytes, 18, 2) : ReadLe(bytes, 18, 4);
-    const auto storedHeight =
-        static_cast<std::int32_t>(os2 ? ReadLe(bytes, 20, 2) : ReadLe(bytes, 22, 4));
-    const std::uint32_t bitsPerPixel = ReadLe(bytes, os2 ? 24 : 28, 2);
-    // The decoder reads the compression method as a signed number and refuses only 1, 2 and
-    // 4 and up, so values from 2^31 up are read as uncompressed rows just like 0.
-    const auto compression = static_cast<std::int32_t>(os2 ? 0 : ReadLe(bytes, 30, 4));
-    const std::uint64_t rows = storedHeight < 0 ? -std::int64_t{storedHeight} : storedHeight;
-    const bool readDepth = bitsPerPixel == 1 || bitsPerPixel == 4 || bitsPerPixel == 8 ||
-                           bitsPerPixel == 16 || bitsPerPixel == 24 || bitsPerPixel == 32;
-    if (!readDepth || (compression > 0 && compression != 3)) {
-        return; // refused by the decoder
-    }
-    const std::uint64_t stride = (width * bitsPerPixel + 31) / 32 * 4;
-    const std::uint64_t lastRow = (width * bitsPerPixel + 7) / 8;
-    const std::uint64_t pixelOffset =
-        std::max<std::uint64_t>(ReadLe(bytes, 10, 4), BmpFileHeaderSize + headerSize);
-    if (width > 0 && rows > 0 && pixelOffset + stride * (rows - 1) + lastRow > bytes.size()) {
-        throw ImageLoadError("BMP pixel data is truncated.");
-    }
-}
-
-// Which Huffman tables the file has defined so far: [0] for DC tables, [1] for AC tables, each
-// numbered 0 to 3.
-using HuffmanTablesDefined = std::array<std::array<bool, 4>, 2>;
-
-// Checks the tables a scan header (starting at its component count) names against those defined
-// before it. A sequential scan decodes with both tables of each component; a progressive scan
-// decodes DC coefficients with the DC table only on its first pass and AC coefficients with the
-// AC table only, so only those are required.
-void CheckScanTables(const Bytes& bytes, std::size_t header, bool progressive,
-                     const HuffmanTablesDefined& defined) {
-    const std::size_t components = ReadLe(bytes, header, 1);
-    const std::uint32_t spectralStart = ReadLe(bytes, header + 1 + 2 * components, 1);
-    const std::uint32_t approximationHigh = ReadLe(bytes, header + 3 + 2 * components, 1) >> 4;
-    const bool usesDc = !progressive || (spectralStart == 0 && approximationHigh == 0);
-    const bool usesAc = !progressive || spectralStart != 0;
-    for (std::size_t i = 0; i < components; ++i) {
-        const std::uint32_t tables = ReadLe(bytes, header + 2 + 2 * i, 1);
-        const std::uint32_t dc = tables >> 4;
-        const std::uint32_t ac = tables & 15;
-        if (dc > 3 || ac > 3) {
-            return; // refused by the decoder
-        }
-        if ((usesDc && !defined[0][dc]) || (usesAc && !defined[1][ac])) {
-            throw ImageLoadError(
-                "Couldn't decode image: JPEG scan uses a Huffman table the file never defines");
-        }
-    }
-}
-
-// The decoder's JPEG reader trusts the Huffman tables it is given in two ways. It takes the sixteen
-// code counts of a table as they stand: a table that claims more than 256 codes makes it write
-// past the end of its tables. And it decodes a scan with whichever table numbers the scan names:
-// a table the file never defined is memory the decoder never set, and decoding with it reads far
-// outside its tables. No valid JPEG does either, so the segments are walked here as the decoder
-// walks them (lengths of marker segments, byte stuffing in entropy-coded data) and such a file is
-// refused before it reaches the decoder.
-void CheckJpegHuffmanTables(const Bytes& bytes) {
-    // Like the decoder, take any number of 0xFF fill bytes before the start-of-image marker.
-    std::size_t start = 0;
-    while (start < bytes.size() && bytes[start] == 0xFF) {
-        ++start;
-    }
-    if (start == 0 || start == bytes.size() || bytes[start] != 0xD8) {
-        return;
-    }
-    bool progressive = false;
-    HuffmanTablesDefined defined{};
-    std::size_t at = start + 1;
-    while (at + 1 < bytes.size()) {
-        const std::uint8_t marker = bytes[at + 1];
-        if (bytes[at] != 0xFF || marker == 0xFF) {
-            ++at; // entropy-coded data or a fill byte
-            continue;
-        }
-        const bool standalone =
-            marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8);
-        if (standalone) {
-            at += 2; // stuffed 0xFF, restart marker, start of image
-            continue;
-        }
-        if (marker == 0xD9) {
-            return;
-        }
-        const std::size_t length = ReadLe(bytes, at + 3, 1) | ReadLe(bytes, at + 2, 1) << 8;
-        if (marker == 0xC2) {
-            progressive = true;
-        } else if (marker == 0xC4) {
-            // Tables follow each other until the segment's length is used up; like the decoder,
-            // read a table's counts even where they run past the segment.
-            std::int64_t left = static_cast<std::int64_t>(length) - 2;
-            std::size_t table = at + 4;
-            while (left > 0) {
-                std::uint32_t codes = 0;
-                for (std::size_t i = 1; i <= 16; ++i) {
-                    codes += ReadLe(bytes, table + i, 1);
-                }
-                if (codes > 256) {
-                    throw ImageLoadError(
-                        "Couldn't decode image: JPEG Huffman table holds more than 256 codes");
-                }
-                const std::uint32_t tableClass = ReadLe(bytes, table, 1) >> 4;
-                const std::uint32_t number = ReadLe(bytes, table, 1) & 15;
-                if (tableClass <= 1 && number <= 3) { // others are refused by the decoder
-                    defined[tableClass][number] = true;
-                }
-                table += 17 + codes;
-                left -= 17 + static_cast<std::int64_t>(codes);
-            }
-        } else if (marker == 0xDA) {
-            CheckScanTables(bytes, at + 4, progressive, defined);
-        }
-        at += 2 + length;
-    }
-}
-
-// The decoder's PNG reader grows its buffer for compressed data to each data chunk's declared
-// length before it reads the chunk, so a hundred-byte file declaring a 2 GiB chunk made it
-// allocate 2 GiB. A chunk that runs past the end of the file cannot be read anyway (the decoder
-// fails on it either way), so such a file is refused before the decoder sees it.
-void CheckPngChunkLengths(const Bytes& bytes) {
-    constexpr std::uint8_t Signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (bytes.size() < sizeof Signature ||
-        !std::equal(std::begin(Signature), std::end(Signature), bytes.begin())) {
-        return;
-    }
-    std::size_t at = sizeof Signature;
-    while (at + 8 <= bytes.size()) {
-        const std::uint64_t length = std::uint64_t{bytes[at]} << 24 | bytes[at + 1] << 16 |
-                                     bytes[at + 2] << 8 | bytes[at + 3];
-        if (std::equal(bytes.begin() + at + 4, bytes.begin() + at + 8, "IEND")) {
-            return;
-        }
-        if (length + 12 > bytes.size() - at) {
-            throw ImageLoadError("Couldn't decode image: PNG chunk runs past the end of the file");
-        }
-        at += 12 + length;
-    }
-}
-
 // The red, green and blue bytes of an RGBA pixel read as one word; the alpha byte is no part of
 // a colour.
 constexpr std::uint32_t RgbBytes =
@@ -403,14 +247,24 @@ IndexedImage LoadDecodedImage(const std::string& path, std::int32_t maxColours) 
     int width = 0;
     int height = 0;
     int channelsInFile = 0;
-    // The header alone gives the size; a file it cannot read fails in stbi_load below.
+    // The header alone gives the size, as the decoder reads it: a BMP's height is negative when
+    // its rows are stored top row first. Sizes the decoder refuses by itself (none, or more than
+    // it takes in one direction) are left to it, and so is a file it cannot read at all.
     if (stbi_info(path.c_str(), &width, &height, &channelsInFile) != 0) {
-        CheckImageSize(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height));
+        const std::int64_t columns = width;
+        const std::int64_t rows = std::abs(std::int64_t{height});
+        if (columns >= 1 && rows >= 1 && columns <= DecoderMaxDimension &&
+            rows <= DecoderMaxDimension) {
+            CheckImageSize(static_cast<std::uint64_t>(columns), static_cast<std::uint64_t>(rows));
+        }
     }
     const std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> pixels(
         stbi_load(path.c_str(), &width, &height, &channelsInFile, 4), &stbi_image_free);
     if (!pixels) {
-        throw ImageLoadError(std::string("Couldn't decode image: ") + stbi_failure_reason());
+        // A few of the decoder's refusals set no reason.
+        const char* reason = stbi_failure_reason();
+        throw ImageLoadError(std::string("Couldn't decode image: ") +
+                             (reason != nullptr ? reason : "corrupt file"));
     }
 
     // More colours than one-byte indices can address are never allowed, whatever was asked.

@@ -141,8 +141,9 @@ Bytes TinyJpeg(bool progressive, std::initializer_list<std::uint8_t> tables,
         jpeg = test::Concat({jpeg, {0xFF, 0xC4, 0x00, 0x14, table, 1}, Bytes(15, 0), {0}});
     }
     for (const JpegScan& scan : scans) {
-        jpeg = test::Concat({jpeg, {0xFF, 0xDA, 0x00, 0x08, 1, 1, scan.Tables, scan.SpectralStart,
-                                    scan.SpectralEnd, 0, 0x00}});
+        jpeg = test::Concat({jpeg,
+                             {0xFF, 0xDA, 0x00, 0x08, 1, 1, scan.Tables, scan.SpectralStart,
+                              scan.SpectralEnd, 0, 0x00}});
     }
     return test::Concat({jpeg, {0xFF, 0xD9}});
 }
@@ -190,6 +191,77 @@ TEST(LoadImageDecoderGuard, RefusesPngChunksThatRunPastTheEndOfTheFile) {
     test::ScratchDir scratch;
     EXPECT_EQ(LoadResultOf(scratch, png),
               "Couldn't decode image: PNG chunk runs past the end of the file");
+}
+
+} // namespace
+} // namespace kestrow
+
+namespace kestrow {
+namespace {
+
+// A PNG signature and an 8x8 header chunk of the given bit depth, check values left 0 (the decoder
+// never looks at them), then the given chunks.
+Bytes PngWithChunks(std::uint8_t bitDepth, const Bytes& chunks) {
+    return test::Concat(
+        {{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',     0, 0, 0, 13, 'I', 'H', 'D', 'R', 0,
+          0,    0,   8,   0,   0,    0,    8,    bitDepth, 0, 0, 0, 0,  0,   0,   0,   0},
+         chunks});
+}
+
+// A data chunk that claims 2 GiB and holds five bytes.
+const Bytes OverlongDataChunk = {0x7F, 0xFF, 0xFF, 0xF0, 'I', 'D', 'A', 'T', 0x78, 0x01, 0, 0, 0};
+
+// The checks step in only where the decoder would misbehave. Where it refuses a file by itself,
+// before it gets to the fault a check looks for, its own reason is what the user reads.
+TEST(LoadImageDecoderGuard, LeavesTheDecodersOwnRefusalsToIt) {
+    const std::string decoder = "Couldn't decode image: ";
+    const std::string truncated = "BMP pixel data is truncated.";
+    // 24 bits, 3x2 stored top row first: rows of 9 pixel bytes padded to 12.
+    const Bytes topDown = BmpHeader(54, 40, 3, static_cast<std::uint32_t>(-2), 24);
+    Bytes zeroMasks = WithCompression(BmpHeader(66, 40, 3, 2, 16), 3);
+    zeroMasks.resize(66, 0);
+    const Bytes jpegBadQuantisation =
+        test::Concat({{0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x20}, test::Repeat({1}, 64)});
+    Bytes jpegBadSelection = TinyJpeg(false, {0x00}, {{0x00, 1, 63}});
+    const struct {
+        const char* Name;
+        Bytes File;
+        std::string Expected;
+    } cases[] = {
+        {"PNG signature, then garbage",
+         test::Concat({{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}, test::Repeat({0x5A}, 40)}),
+         decoder + "first not IHDR"},
+        {"PNG of bit depth 3, overlong data", PngWithChunks(3, OverlongDataChunk),
+         decoder + "1/2/4/8/16-bit only"},
+        {"PNG with an unknown critical chunk before overlong data",
+         PngWithChunks(
+             8, test::Concat({{0, 0, 0, 0, 'Q', 'u', 'U', 'x', 0, 0, 0, 0}, OverlongDataChunk})),
+         decoder + "QuUx PNG chunk not known"},
+        {"PNG with an ancillary chunk before overlong data",
+         PngWithChunks(
+             8, test::Concat({{0, 0, 0, 0, 'q', 'u', 'U', 'x', 0, 0, 0, 0}, OverlongDataChunk})),
+         decoder + "PNG chunk runs past the end of the file"},
+        {"BMP of negative width, rows cut",
+         BmpHeader(54, 40, static_cast<std::uint32_t>(-3), 2, 24), decoder + "too large"},
+        {"BMP of 2 bits per pixel, rows cut", WithBytes(BmpHeader(62, 40, 64, 64, 2), 8),
+         decoder + "bad bpp"},
+        {"BMP bit fields with three equal masks, rows cut", zeroMasks, decoder + "bad BMP"},
+        {"BMP top-down, complete", WithBytes(topDown, 21), "loaded 3x2"},
+        {"BMP top-down, last row missing", WithBytes(topDown, 12), truncated},
+        {"JPEG with a bad quantisation table before an oversized Huffman table",
+         test::Concat({jpegBadQuantisation,
+                       {0xFF, 0xC4, 0x01, 0x23, 0x00},
+                       test::Repeat({17}, 16),
+                       test::Repeat({1}, 272)}),
+         decoder + "bad DQT type"},
+        {"JPEG sequential scan with a spectral start, no AC table", jpegBadSelection,
+         decoder + "bad SOS"},
+    };
+    test::ScratchDir scratch;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(LoadResultOf(scratch, c.File), c.Expected);
+    }
 }
 
 } // namespace
