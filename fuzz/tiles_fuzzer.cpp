@@ -215,12 +215,11 @@ void CheckTileFormats(const kestrow::TileSet& set) {
 void CheckTilemapFormats(const Case& c, const kestrow::TileSet& set) {
     using namespace kestrow;
     // The words as the hardware reads them, and whether every offset index fits its 9 bits.
-    // Without an offset nothing is range-tested: an index past 511 keeps its low 9 bits.
     Bytes words;
     bool fits = true;
     for (const TilemapEntry& entry : set.Tilemap) {
         const std::int64_t index = std::int64_t{entry.TileIndex} + c.TileOffset;
-        fits = fits && (c.TileOffset == 0 || (index >= 0 && index <= 511));
+        fits = fits && index >= 0 && index <= 511;
         const auto word =
             static_cast<std::uint16_t>((index & 0x1FF) | entry.HFlip << 9 | entry.VFlip << 10 |
                                        entry.SpritePalette << 11 | entry.Priority << 12);

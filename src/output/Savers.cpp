@@ -67,12 +67,12 @@ Bytes EncodeTilesAs(const std::vector<Tile>& tiles, CompressionFormat format) {
     }
 }
 
-// The word stream is built from the offset indices, so compressed tilemaps carry them too.
+// The word stream is built from the offset indices, so compressed tilemaps carry them too. Every
+// index is range-tested, with or without an offset: a word keeps only 9 bits of it, and a map
+// naming tile 512 as tile 0 would show the wrong tiles without a word of warning.
 Bytes EncodeTilemapAs(const std::vector<TilemapEntry>& tilemap, std::int32_t tilesWide,
                       CompressionFormat format, std::int32_t tileOffset) {
-    Bytes stream = tileOffset != 0
-                       ? Flatten(OffsetTilemapTileIndices(tilemap, tileOffset), PackTilemapEntry)
-                       : Flatten(tilemap, PackTilemapEntry);
+    Bytes stream = Flatten(OffsetTilemapTileIndices(tilemap, tileOffset), PackTilemapEntry);
     switch (format) {
     case CompressionFormat::Uncompressed:
         return stream;

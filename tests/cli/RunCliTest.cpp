@@ -331,6 +331,18 @@ TEST(RunCli, RunsEveryRequestedStepInOrder) {
           "",
           0},
          {{"m.bin", test::Bytes{0x00, 0x18, 0x01, 0x18}}}},
+        // A map of 513 tiles would name tile 512 as tile 0: the tilemap is refused even without
+        // an offset, and the tiles and the palette are still saved.
+        {{{"wide.bmp", "-noremovedupes", "-savetiles", "t.bin", "-savetilemap", "m.bin", "zx7",
+           "-savepalette", "p.bin"},
+          "Loaded 'wide.bmp': 216x152, 3 colours.\n513 unique tiles from 513 cells (27x19 "
+          "grid).\nSaved tiles (Uncompressed) to 't.bin'.\nSaved 3 colours to 'p.bin'.\n",
+          "Couldn't save tilemap: Tile index 512 + offset 0 = 512, which doesn't fit in the "
+          "tilemap's 9-bit tile index field (0-511).\n",
+          1},
+         {{"t.bin", test::Bytes(513 * 32, 0x00)},
+          {"m.bin", std::nullopt},
+          {"p.bin", test::Bytes{0x00, 0x3F, 0x03}}}},
         // Nothing is saved after a failed load.
         {{{"missing.bmp", "-savepalette", "p.bin", "-palettetext", "sms"},
           "",
@@ -352,6 +364,8 @@ TEST(RunCli, RunsEveryRequestedStepInOrder) {
         test::WriteFileBytes(dir.File("same.bmp"), BuildCellsBmp(2, 1, {0, 0}));
         test::WriteFileBytes(dir.File("tall.bmp"), BuildCellsBmp(1, 2, {0, 1}));
         test::WriteFileBytes(dir.File("mirrored.bmp"), BuildMirroredPairBmp());
+        test::WriteFileBytes(dir.File("wide.bmp"),
+                             BuildCellsBmp(27, 19, std::vector<std::uint8_t>(513, 0)));
         test::WriteFileBytes(dir.File("many.bmp"), test::BuildRgbBmp(17, 1, seventeenColours));
         ExpectRun(c.Run, dir.Path());
         for (const auto& [name, bytes] : c.Files) {

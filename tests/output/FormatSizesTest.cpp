@@ -50,6 +50,16 @@ TEST(MeasureFormatSizes, ListsEveryFormatOnceSmallestFirstThenRefusals) {
     EXPECT_EQ(Find(table.Tilemap, CompressionFormat::Uncompressed)->Bytes, 160u);
 }
 
+// A map whose second cell names the given tile.
+TileSet NamingTile(std::int32_t tileIndex) {
+    TileSet tileSet = RepeatedTile(1, 1);
+    tileSet.Tilemap[1].TileIndex = tileIndex;
+    return tileSet;
+}
+
+constexpr const char* TileFiveTwelve = "Tile index 512 + offset 0 = 512, which doesn't fit in the "
+                                       "tilemap's 9-bit tile index field (0-511).";
+
 TEST(MeasureFormatSizes, NamesWhyAFormatCannotHoldTheData) {
     const struct {
         const char* Name;
@@ -70,6 +80,11 @@ TEST(MeasureFormatSizes, NamesWhyAFormatCannotHoldTheData) {
         {"tile offset past 511", RepeatedTile(4, 1), 512, false, CompressionFormat::Zx7,
          "Tile index 0 + offset 512 = 512, which doesn't fit in the tilemap's 9-bit tile index "
          "field (0-511)."},
+        {"tile 512 without an offset, uncompressed", NamingTile(512), 0, false,
+         CompressionFormat::Uncompressed, TileFiveTwelve},
+        {"tile 512 without an offset, STM", NamingTile(512), 0, false, CompressionFormat::Stm,
+         TileFiveTwelve},
+        {"tile 511 without an offset", NamingTile(511), 0, false, CompressionFormat::ApLib, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -57,19 +57,35 @@ TEST_F(Savers, WriteUncompressedTilesAndTilemapExactly) {
     }
 }
 
-TEST_F(Savers, KeepOnlyNineBitsOfTileNumbersWithoutAnOffset) {
+// A word holds 9 bits of a tile number, so a map that names tile 512 or more would show other
+// tiles; it is refused in every format, with or without an offset, and no file is written.
+TEST_F(Savers, RefuseTileNumbersPastNineBitsWithoutAnOffsetToo) {
     std::vector<TilemapEntry> map(600);
     for (std::size_t i = 0; i < map.size(); ++i) {
         map[i].TileIndex = static_cast<std::int32_t>(i);
     }
     const std::string path = Dir.File("map.bin");
-    SaveTilemapBin(path, map, 600, CompressionFormat::Uncompressed, 0);
+    for (const auto format : {CompressionFormat::Uncompressed, CompressionFormat::Zx7,
+                              CompressionFormat::ApLib, CompressionFormat::Stm}) {
+        EXPECT_THROW(
+            {
+                try {
+                    SaveTilemapBin(path, map, 600, format, 0);
+                } catch (const std::runtime_error& error) {
+                    EXPECT_STREQ(error.what(), "Tile index 512 + offset 0 = 512, which doesn't fit "
+                                               "in the tilemap's 9-bit tile index field (0-511).");
+                    throw;
+                }
+            },
+            std::runtime_error);
+        EXPECT_FALSE(std::filesystem::exists(path)) << CompressionFormatName(format);
+    }
+    map.resize(512);
+    SaveTilemapBin(path, map, 512, CompressionFormat::Uncompressed, 0);
     const Bytes file = test::ReadFileBytes(path);
-    ASSERT_EQ(file.size(), 1200u);
+    ASSERT_EQ(file.size(), 1024u);
     EXPECT_EQ(file[2 * 511], 0xFF);
     EXPECT_EQ(file[2 * 511 + 1], 0x01);
-    EXPECT_EQ(file[2 * 513], 0x01);
-    EXPECT_EQ(file[2 * 513 + 1], 0x00);
 }
 
 TEST_F(Savers, PaletteAndPriorityOptionsChangeOnlyBits11And12) {
