@@ -1,23 +1,121 @@
 #include "output/BinaryFile.hpp"
 
-#include <fstream>
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <optional>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kestrow {
+namespace {
 
-void WriteBinaryFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) {
+namespace fs = std::filesystem;
+
+// An open file descriptor, closed on every path out.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int descriptor) : Descriptor_(descriptor) {}
+    ~FileDescriptor() {
+        if (Descriptor_ >= 0) {
+            ::close(Descriptor_);
+        }
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int Get() const { return Descriptor_; }
+    // Closes now and says whether the system took every byte.
+    bool Close() {
+        const int descriptor = Descriptor_;
+        Descriptor_ = -1;
+        return ::close(descriptor) == 0;
+    }
+
+private:
+    int Descriptor_;
+};
+
+bool WriteAll(int descriptor, const std::vector<std::uint8_t>& bytes) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t done = ::write(descriptor, bytes.data() + written, bytes.size() - written);
+        if (done < 0 && errno == EINTR) {
+            continue;
+        }
+        if (done <= 0) {
+            return false;
+        }
+        written += static_cast<std::size_t>(done);
+    }
+    return true;
+}
+
+// Devices, pipes and folders are opened as they are, and only a write that completes counts.
+void WriteInPlace(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (file.Get() < 0) {
         throw std::runtime_error("Couldn't open file for writing: " + path);
     }
-    if (!bytes.empty()) {
-        file.write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
+    if (!WriteAll(file.Get(), bytes) || !file.Close()) {
+        throw std::runtime_error("Couldn't write file: " + path);
     }
-    // Buffered bytes only meet the disk on flush and close; test after both.
-    file.flush();
-    file.close();
-    if (!file) {
+}
+
+// A new file beside `target`, readable and writable as the process's file-creation mask allows,
+// or nothing when the folder takes no new file.
+std::optional<std::pair<std::string, int>> CreateSiblingFile(const fs::path& target) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path name =
+            target.parent_path() / ("." + target.filename().string() + ".kestrow-" +
+                                    std::to_string(::getpid()) + "-" + std::to_string(attempt));
+        const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (descriptor >= 0) {
+            return std::make_pair(name.string(), descriptor);
+        }
+        if (errno != EEXIST) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void WriteBinaryFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    // A link is followed, so the file it names is replaced and the link stays.
+    std::error_code error;
+    fs::path target = fs::path(path);
+    if (fs::is_symlink(fs::symlink_status(target, error))) {
+        target = fs::canonical(target, error);
+        if (error) {
+            target = fs::path(path);
+        }
+    }
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode)) {
+        WriteInPlace(path, bytes);
+        return;
+    }
+    // A file the user may not write stays as it is, although its folder would let it be replaced.
+    if (exists && ::access(target.c_str(), W_OK) != 0) {
+        throw std::runtime_error("Couldn't open file for writing: " + path);
+    }
+    std::optional<std::pair<std::string, int>> sibling = CreateSiblingFile(target);
+    if (!sibling) {
+        // A folder that takes no new file may still hold a file that can be rewritten.
+        WriteInPlace(path, bytes);
+        return;
+    }
+    const std::string& temporary = sibling->first;
+    FileDescriptor file(sibling->second);
+    const bool written = (!exists || ::fchmod(file.Get(), existing.st_mode & 07777) == 0) &&
+                         WriteAll(file.Get(), bytes) && file.Close() &&
+                         ::rename(temporary.c_str(), target.c_str()) == 0;
+    if (!written) {
+        ::unlink(temporary.c_str());
         throw std::runtime_error("Couldn't write file: " + path);
     }
 }

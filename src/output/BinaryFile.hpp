@@ -6,10 +6,13 @@
 
 namespace kestrow {
 
-// Creates or truncates the file and writes the bytes in one piece. Throws std::runtime_error
-// with "Couldn't open file for writing: <path>" or "Couldn't write file: <path>"; a write is only
-// taken as done once the bytes have been flushed to the system and the file closed, so a full
-// disk is reported even for a small file.
+// Writes the bytes as the whole new contents of the file at `path`, in one piece. The bytes go to
+// a new file in the same folder, which replaces the old one only once every byte has been written
+// and the file closed: a failed or interrupted save never leaves a partial file behind, and an
+// existing file keeps its contents and its permission bits until the new one is complete. A path
+// that names a device, a pipe or anything else that is not a regular file is written in place.
+// Throws std::runtime_error with "Couldn't open file for writing: <path>" or
+// "Couldn't write file: <path>".
 void WriteBinaryFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
 } // namespace kestrow

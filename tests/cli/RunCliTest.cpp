@@ -401,3 +401,28 @@ TEST(RunCli, FailsWhenStandardOutputCannotBeWritten) {
 
 } // namespace
 } // namespace kestrow
+
+namespace kestrow {
+namespace {
+
+// A save that a file-size limit cuts short is reported and leaves the earlier file untouched, so a
+// build that runs later does not take a partial file for an up-to-date one.
+TEST(RunCli, KeepsTheEarlierFileWhenASaveIsCutShort) {
+    test::ScratchDir dir;
+    test::WriteFileBytes(dir.File("in.bmp"),
+                         test::BuildBmpOf(IndexedImage{
+                             216, 152, {{0, 0, 0}}, std::vector<std::uint8_t>(216 * 152, 0)}));
+    test::WriteFileBytes(dir.File("t.bin"), {1, 2, 3});
+    // Four blocks of 512 bytes; the 513 tiles take 16416.
+    const std::string command = "cd " + test::QuoteForShell(dir.Path().string()) +
+                                " && trap '' XFSZ && ulimit -f 4 && " KESTROW_BINARY
+                                " in.bmp -noremovedupes -savetiles t.bin >out.txt 2>err.txt";
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(test::ReadFileText(dir.File("err.txt")),
+              "Couldn't save tiles: Couldn't write file: t.bin\n");
+    EXPECT_EQ(test::ReadFileBytes(dir.File("t.bin")), (test::Bytes{1, 2, 3}));
+}
+
+} // namespace
+} // namespace kestrow
