@@ -4,6 +4,7 @@
 
 #include "cli/FormatCatalogue.hpp"
 #include "image/IndexedImage.hpp"
+#include "options/ExtractionOptions.hpp"
 #include "output/Savers.hpp"
 #include "palette/Palette.hpp"
 #include "tiles/TileSet.hpp"
@@ -67,13 +68,9 @@ struct ParsedArgs {
     PaletteFormat PaletteFileFormat = PaletteFormat::Sms;
     bool SavePalette = false;
     std::optional<PaletteFormat> PaletteTextFormat;
-    bool RemoveDuplicates = true;
-    bool Mirror = true;
+    // RemoveDuplicates, Mirror, Sprite8x16, SpritePalette, InFrontOfSprites and TileOffset.
+    ExtractionOptions Extraction;
     bool Emit16Colours = false;
-    std::int32_t TileOffset = 0;
-    bool Sprite8x16 = false;
-    bool SpritePalette = false;
-    bool InFrontOfSprites = false;
     bool ShowHelp = false;
 };
 
@@ -88,14 +85,7 @@ constexpr FlagOption FlagOptions[] = {
     {"-h", &ParsedArgs::ShowHelp, true},
     {"-help", &ParsedArgs::ShowHelp, true},
     {"--help", &ParsedArgs::ShowHelp, true},
-    {"-removedupes", &ParsedArgs::RemoveDuplicates, true},
-    {"-noremovedupes", &ParsedArgs::RemoveDuplicates, false},
-    {"-mirror", &ParsedArgs::Mirror, true},
-    {"-nomirror", &ParsedArgs::Mirror, false},
     {"-emit16colours", &ParsedArgs::Emit16Colours, true},
-    {"-sprite8x16", &ParsedArgs::Sprite8x16, true},
-    {"-spritepalette", &ParsedArgs::SpritePalette, true},
-    {"-infrontofsprites", &ParsedArgs::InFrontOfSprites, true},
 };
 
 // Indexed by PaletteFormat.
@@ -120,22 +110,6 @@ constexpr std::array<PaletteTextFormatter, 3> PaletteTextFormatters = {
     va_start(values, format);
     std::vfprintf(stderr, format, values);
     va_end(values);
-}
-
-// A whole base-10 integer that fits in 32 bits; leading white space and a sign are allowed,
-// anything after the digits is not.
-std::optional<std::int32_t> ParseTileOffset(const std::string& value) {
-    static_assert(sizeof(int) == sizeof(std::int32_t));
-    try {
-        std::size_t consumed = 0;
-        const int offset = std::stoi(value, &consumed, 10);
-        if (consumed == value.size()) {
-            return offset;
-        }
-    } catch (const std::invalid_argument&) {
-    } catch (const std::out_of_range&) {
-    }
-    return std::nullopt;
 }
 
 // Parses the whole command line. On the first error prints its message and returns nothing.
@@ -186,8 +160,17 @@ std::optional<ParsedArgs> ParseArgs(int argc, char** argv) {
                 flag = &option;
             }
         }
+        int extractionArgs = 0;
+        try {
+            extractionArgs = ReadExtractionOption(argc, argv, next - 1, args.Extraction);
+        } catch (const OptionError& error) {
+            PrintError("%s\n", error.what());
+            return std::nullopt;
+        }
         if (flag != nullptr) {
             args.*(flag->Field) = flag->Value;
+        } else if (extractionArgs > 0) {
+            next += extractionArgs - 1;
         } else if (arg == "-savetiles") {
             if (!takeCompressedSave(arg, args.TilesPath, args.SaveTiles, args.TilesFormat,
                                     "Unknown tile compression format '%s'.\n")) {
@@ -226,17 +209,6 @@ std::optional<ParsedArgs> ParseArgs(int argc, char** argv) {
                 return std::nullopt;
             }
             args.PaletteTextFormat = *format;
-        } else if (arg == "-tileoffset") {
-            const auto value = takeValue(arg);
-            if (!value) {
-                return std::nullopt;
-            }
-            const auto offset = ParseTileOffset(*value);
-            if (!offset) {
-                PrintError("-tileoffset needs an integer, got '%s'.\n", value->c_str());
-                return std::nullopt;
-            }
-            args.TileOffset = *offset;
         } else if (!arg.empty() && arg[0] == '-') {
             PrintError("Unknown option '%s'. Try -help.\n", arg.c_str());
             return std::nullopt;
@@ -263,8 +235,10 @@ int RunConversion(const ParsedArgs& args) {
     PrintProgress("Loaded '%s': %dx%d, %zu colours.\n", args.SourcePath.c_str(), image.Width,
                   image.Height, image.Palette.size());
 
-    const TileSet tileSet = ExtractTiles(image, args.RemoveDuplicates, args.Mirror, args.Sprite8x16,
-                                         args.SpritePalette, args.InFrontOfSprites);
+    const ExtractionOptions& extraction = args.Extraction;
+    const TileSet tileSet =
+        ExtractTiles(image, extraction.RemoveDuplicates, extraction.Mirror, extraction.Sprite8x16,
+                     extraction.SpritePalette, extraction.InFrontOfSprites);
     const long long cells = static_cast<long long>(tileSet.TilesWide) * tileSet.TilesHigh;
     PrintProgress("%zu unique tile%s from %lld cell%s (%dx%d grid).\n", tileSet.Tiles.size(),
                   tileSet.Tiles.size() == 1 ? "" : "s", cells, cells == 1 ? "" : "s",
@@ -284,7 +258,7 @@ int RunConversion(const ParsedArgs& args) {
     if (args.SaveTilemap) {
         try {
             SaveTilemapBin(args.TilemapPath, tileSet.Tilemap, tileSet.TilesWide, args.TilemapFormat,
-                           args.TileOffset);
+                           extraction.TileOffset);
             PrintProgress("Saved tilemap (%s) to '%s'.\n",
                           CompressionFormatName(args.TilemapFormat), args.TilemapPath.c_str());
         } catch (const std::exception& error) {

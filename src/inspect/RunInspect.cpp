@@ -5,12 +5,13 @@
 #include "cli/FormatCatalogue.hpp"
 #include "image/IndexedImage.hpp"
 #include "image/PngWriter.hpp"
+#include "options/ExtractionOptions.hpp"
 #include "output/DecodeOutputs.hpp"
 #include "output/FormatSizes.hpp"
 #include "output/Render.hpp"
 #include "tiles/TileSet.hpp"
 
-#include <charconv>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -102,28 +103,7 @@ constexpr RenderValueOption RenderValueOptions[] = {
 
 struct SizesArgs {
     std::string ImagePath;
-    bool RemoveDuplicates = true;
-    bool Mirror = true;
-    bool Sprite8x16 = false;
-    bool SpritePalette = false;
-    bool InFrontOfSprites = false;
-    std::int32_t TileOffset = 0;
-};
-
-struct SizesFlagOption {
-    std::string_view Name;
-    bool SizesArgs::*Field;
-    bool Value;
-};
-
-constexpr SizesFlagOption SizesFlagOptions[] = {
-    {"-removedupes", &SizesArgs::RemoveDuplicates, true},
-    {"-noremovedupes", &SizesArgs::RemoveDuplicates, false},
-    {"-mirror", &SizesArgs::Mirror, true},
-    {"-nomirror", &SizesArgs::Mirror, false},
-    {"-sprite8x16", &SizesArgs::Sprite8x16, true},
-    {"-spritepalette", &SizesArgs::SpritePalette, true},
-    {"-infrontofsprites", &SizesArgs::InFrontOfSprites, true},
+    ExtractionOptions Extraction;
 };
 
 bool IsHelp(std::string_view arg) {
@@ -132,17 +112,6 @@ bool IsHelp(std::string_view arg) {
 
 std::string Quoted(const std::string& text) {
     return "'" + text + "'";
-}
-
-// A whole base-10 number with an optional minus sign, nothing before or after it.
-std::optional<std::int32_t> ParseInteger(const std::string& text) {
-    std::int32_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value, 10);
-    if (text.empty() || error != std::errc() || stop != end) {
-        return std::nullopt;
-    }
-    return value;
 }
 
 RenderArgs ParseRenderArgs(const std::vector<std::string>& args) {
@@ -203,27 +172,19 @@ RenderArgs ParseRenderArgs(const std::vector<std::string>& args) {
 
 SizesArgs ParseSizesArgs(const std::vector<std::string>& args) {
     SizesArgs parsed;
-    for (std::size_t next = 0; next < args.size();) {
-        const std::string arg = args[next++];
-        const SizesFlagOption* flag = nullptr;
-        for (const SizesFlagOption& option : SizesFlagOptions) {
-            if (option.Name == arg) {
-                flag = &option;
-            }
+    std::vector<const char*> argv;
+    for (const std::string& arg : args) {
+        argv.push_back(arg.c_str());
+    }
+    const int argc = static_cast<int>(argv.size());
+    for (int next = 0; next < argc;) {
+        const int taken = ReadExtractionOption(argc, argv.data(), next, parsed.Extraction);
+        const std::string arg = args[static_cast<std::size_t>(next)];
+        next += std::max(taken, 1);
+        if (taken > 0) {
+            continue;
         }
-        if (flag != nullptr) {
-            parsed.*(flag->Field) = flag->Value;
-        } else if (arg == "-tileoffset") {
-            if (next >= args.size()) {
-                throw UsageError("-tileoffset needs a value.");
-            }
-            const std::string value = args[next++];
-            const auto offset = ParseInteger(value);
-            if (!offset) {
-                throw UsageError("-tileoffset needs an integer, got " + Quoted(value) + ".");
-            }
-            parsed.TileOffset = *offset;
-        } else if (!arg.empty() && arg[0] == '-') {
+        if (!arg.empty() && arg[0] == '-') {
             throw UsageError("Unknown option " + Quoted(arg) + " for sizes. Try --help.");
         } else if (!parsed.ImagePath.empty()) {
             throw UsageError("sizes takes one image (already have " + Quoted(parsed.ImagePath) +
@@ -399,13 +360,15 @@ int RunSizes(const std::vector<std::string>& argList) {
     } catch (const std::exception& error) {
         throw std::runtime_error("Couldn't load " + Quoted(args.ImagePath) + ": " + error.what());
     }
-    const TileSet tileSet = ExtractTiles(image, args.RemoveDuplicates, args.Mirror, args.Sprite8x16,
-                                         args.SpritePalette, args.InFrontOfSprites);
-    const FormatSizeTable table = MeasureFormatSizes(tileSet, args.TileOffset);
+    const ExtractionOptions& extraction = args.Extraction;
+    const TileSet tileSet =
+        ExtractTiles(image, extraction.RemoveDuplicates, extraction.Mirror, extraction.Sprite8x16,
+                     extraction.SpritePalette, extraction.InFrontOfSprites);
+    const FormatSizeTable table = MeasureFormatSizes(tileSet, extraction.TileOffset);
     std::printf("%s: %dx%d pixels, %zu unique tile%s, %dx%d tilemap (%s cells).\n\n",
                 Quoted(args.ImagePath).c_str(), image.Width, image.Height, tileSet.Tiles.size(),
                 tileSet.Tiles.size() == 1 ? "" : "s", tileSet.TilesWide, tileSet.TilesHigh,
-                args.Sprite8x16 ? "8x16" : "8x8");
+                extraction.Sprite8x16 ? "8x16" : "8x8");
     PrintSizeTable("Tiles", table.Tiles);
     std::printf("\n");
     PrintSizeTable("Tilemap", table.Tilemap);

@@ -194,6 +194,40 @@ TEST_F(InspectProgram, SizesListsEachFormatWithItsSizeOrItsReason) {
     }
 }
 
+// kestrow's extraction options mean the same in both programs: the same values are taken, and
+// the same mistakes get the same message.
+TEST_F(InspectProgram, ReadsTheExtractionOptionsAsKestrowDoes) {
+    test::WriteFileBytes(Dir.File("one.bmp"),
+                         test::BuildBmpOf(IndexedImage{8, 8, {{0, 0, 0}}, Bytes(64, 0)}));
+    const struct {
+        std::vector<std::string> Options;
+        std::string Error; // empty when the options are taken
+    } cases[] = {
+        {{"-tileoffset", " +5"}, ""},
+        {{"-tileoffset", "-3", "-sprite8x16", "-noremovedupes", "-nomirror"}, ""},
+        {{"-spritepalette", "-infrontofsprites", "-removedupes", "-mirror"}, ""},
+        {{"-tileoffset", "12abc"}, "-tileoffset needs an integer, got '12abc'."},
+        {{"-tileoffset", "0x10"}, "-tileoffset needs an integer, got '0x10'."},
+        {{"-tileoffset", "7 "}, "-tileoffset needs an integer, got '7 '."},
+        {{"-tileoffset", "2147483648"}, "-tileoffset needs an integer, got '2147483648'."},
+        {{"-tileoffset", ""}, "-tileoffset needs an integer, got ''."},
+        {{"-tileoffset"}, "-tileoffset needs a value."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Options.front() + " " + c.Options.back());
+        std::vector<std::string> kestrowArgs = {"one.bmp"};
+        std::vector<std::string> inspectArgs = {"sizes", "one.bmp"};
+        kestrowArgs.insert(kestrowArgs.end(), c.Options.begin(), c.Options.end());
+        inspectArgs.insert(inspectArgs.end(), c.Options.begin(), c.Options.end());
+        const test::ProcessResult kestrow = test::RunKestrow(kestrowArgs, Dir.Path());
+        const test::ProcessResult inspect = RunInspect(inspectArgs, Dir.Path());
+        EXPECT_EQ(kestrow.ExitStatus, c.Error.empty() ? 0 : 1);
+        EXPECT_EQ(inspect.ExitStatus, c.Error.empty() ? 0 : 1);
+        EXPECT_EQ(kestrow.Err, c.Error.empty() ? "" : c.Error + "\n");
+        EXPECT_EQ(inspect.Err, c.Error.empty() ? "" : "kestrow-inspect: " + c.Error + "\n");
+    }
+}
+
 } // namespace
 } // namespace kestrow
 
