@@ -16,7 +16,7 @@ runs=${1:-10}
 build=$root/build-bench
 
 # hyperfine times the runs, GNU time reports peak memory; both are Debian packages.
-"$root/scripts/setup.sh" hyperfine time
+"$root/scripts/setup.sh" bench hyperfine time
 
 echo "Building the bench preset..." >&2
 (cd "$root" && cmake --preset bench >/dev/null && cmake --build --preset bench >/dev/null)

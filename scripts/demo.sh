@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Sets up, builds build/kestrow and converts the sample image that ships with the project.
+# Sets up, builds every program into build/ and converts the sample image that ships with the
+# project.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/setup.sh
+scripts/setup.sh build
 cmake --preset release >/dev/null
-cmake --build --preset release --target kestrow
+cmake --build --preset release --target programs
 mkdir -p build/demo
 set -x
 build/kestrow samples/demo.bmp \

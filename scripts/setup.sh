@@ -1,11 +1,25 @@
 #!/usr/bin/env bash
-# Installs the Debian packages kestrow needs to build, test and benchmark, when any is missing,
-# and those named as arguments (a script's own tools). As root it runs apt-get itself; otherwise
-# it prints the line to run.
-#   scripts/setup.sh [package...]
+# Installs the Debian packages that one kind of work needs, when any is missing, plus those named
+# after it. As root it runs apt-get itself; otherwise it prints the line to run.
+#   scripts/setup.sh [build|test|fuzz|bench] [package...]
+#     build  the programs: compiler, CMake, Ninja and the image and option libraries (default)
+#     test   the programs and their tests, plain or under the sanitizers: adds GoogleTest
+#     fuzz   the fuzz targets: adds clang and its sanitizer runtime
+#     bench  the benchmarks: adds Google Benchmark
 set -euo pipefail
 
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev libstb-dev libgtest-dev libbenchmark-dev "$@")
+purpose=${1:-build}
+[ $# -gt 0 ] && shift
+packages=(cmake ninja-build g++ libstb-dev)
+case "$purpose" in
+    build) ;;
+    test) packages+=(libgtest-dev) ;;
+    fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    bench) packages+=(libbenchmark-dev) ;;
+    *) echo "scripts/setup.sh: unknown purpose '$purpose' (build, test, fuzz or bench)" >&2; exit 1 ;;
+esac
+packages+=("$@")
+
 missing=()
 for package in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
