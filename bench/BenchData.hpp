@@ -3,7 +3,7 @@
 // Inputs shared by the benchmarks: planar tile data shaped like a real converted image, random
 // bytes and a run of one byte.
 
-#include "output/Planar.hpp"
+#include "tiles/Planar.hpp"
 #include "tiles/TileSet.hpp"
 
 #include <cstddef>

@@ -206,25 +206,4 @@ inline Bytes EncodePng4(const IndexedImage& image) {
     return png;
 }
 
-// Four bytes per pixel, red, green, blue and an opaque alpha.
-inline Bytes ToRgba(const IndexedImage& image) {
-    Bytes rgba;
-    rgba.reserve(image.Pixels.size() * 4);
-    for (std::uint8_t index : image.Pixels) {
-        const Color& colour = image.Palette[index];
-        rgba.insert(rgba.end(), {colour.R, colour.G, colour.B, 0xFF});
-    }
-    return rgba;
-}
-
-inline void WriteBytes(const std::string& path, const Bytes& bytes) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file) {
-        throw std::runtime_error("Couldn't write file: " + path);
-    }
-}
-
 } // namespace kestrow::bench

@@ -3,9 +3,11 @@
 // each mode, and the uncompressed tile and tilemap files. Items are pixels, so items/s compare
 // across stages and sizes.
 #include "BenchImage.hpp"
+#include "base/Files.hpp"
 #include "image/IndexedImage.hpp"
-#include "image/PngWriter.hpp"
 #include "output/Savers.hpp"
+#include "readback/PngWriter.hpp"
+#include "readback/Render.hpp"
 #include "tiles/TileSet.hpp"
 
 #include <benchmark/benchmark.h>
@@ -59,15 +61,15 @@ std::string PictureFile(std::int32_t size, FileKind kind) {
     switch (kind) {
     case FileKind::Png4:
         path = stem + ".png";
-        bench::WriteBytes(path, bench::EncodePng4(picture));
+        WriteBinaryFile(path, bench::EncodePng4(picture));
         break;
     case FileKind::Bmp4:
         path = stem + ".bmp";
-        bench::WriteBytes(path, bench::EncodeBmp4(picture));
+        WriteBinaryFile(path, bench::EncodeBmp4(picture));
         break;
     case FileKind::PngRgba:
         path = stem + "-rgba.png";
-        SavePngRgba(path, size, size, bench::ToRgba(picture));
+        SavePngRgba(path, size, size, ToRgba(picture));
         break;
     }
     return files.Paths.emplace(key, path).first->second;

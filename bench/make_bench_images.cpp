@@ -2,7 +2,9 @@
 // WIDTHxHEIGHT: <folder>/WxH.png (4-bit palette PNG), WxH.bmp (4-bit BMP) and WxH-rgba.png
 // (the same picture as a truecolour PNG). The pictures depend on the size alone.
 #include "BenchImage.hpp"
-#include "image/PngWriter.hpp"
+#include "base/Files.hpp"
+#include "readback/PngWriter.hpp"
+#include "readback/Render.hpp"
 
 #include <cstdio>
 #include <exception>
@@ -24,10 +26,9 @@ int main(int argc, char** argv) {
             }
             const kestrow::IndexedImage picture = kestrow::bench::MakeBenchPicture(width, height);
             const std::string stem = folder + "/" + argv[i];
-            kestrow::bench::WriteBytes(stem + ".bmp", kestrow::bench::EncodeBmp4(picture));
-            kestrow::bench::WriteBytes(stem + ".png", kestrow::bench::EncodePng4(picture));
-            kestrow::SavePngRgba(stem + "-rgba.png", width, height,
-                                 kestrow::bench::ToRgba(picture));
+            kestrow::WriteBinaryFile(stem + ".bmp", kestrow::bench::EncodeBmp4(picture));
+            kestrow::WriteBinaryFile(stem + ".png", kestrow::bench::EncodePng4(picture));
+            kestrow::SavePngRgba(stem + "-rgba.png", width, height, kestrow::ToRgba(picture));
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());

@@ -11,16 +11,16 @@ namespace {
 constexpr std::size_t TileCount = 32768;
 
 void BM_CompressPsGaidenTiles(benchmark::State& state) {
-    const auto tiles = bench::MakeTiles(TileCount);
+    const auto planar = bench::MakeTileData(TileCount * 32);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(CompressPsGaidenTiles(tiles));
+        benchmark::DoNotOptimize(CompressPsGaidenTiles(planar));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * TileCount * 32));
 }
 BENCHMARK(BM_CompressPsGaidenTiles)->Unit(benchmark::kMillisecond);
 
 void BM_DecompressPsGaiden(benchmark::State& state) {
-    const auto stream = CompressPsGaidenTiles(bench::MakeTiles(TileCount));
+    const auto stream = CompressPsGaidenTiles(bench::MakeTileData(TileCount * 32));
     for (auto _ : state) {
         benchmark::DoNotOptimize(DecompressPsGaiden(stream));
     }

@@ -17,7 +17,7 @@
 #include "decompress/Stc4.hpp"
 #include "decompress/Stm.hpp"
 #include "decompress/Zx7.hpp"
-#include "output/Planar.hpp"
+#include "tiles/Planar.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -85,7 +85,7 @@ void CheckRoundTrip(Codec codec, const Bytes& payload) {
     case Codec::PsGaiden: {
         const std::vector<Tile> tiles = TilesOf(payload);
         expected = PlanarOf(tiles);
-        decoded = DecompressPsGaiden(CompressPsGaidenTiles(tiles));
+        decoded = DecompressPsGaiden(CompressPsGaidenTiles(expected));
         break;
     }
     case Codec::Stm: {

@@ -6,10 +6,10 @@
 // (1 byte signed, or 4 bytes when option bit 5 is set), then pixel values, repeated cyclically
 // to fill the image.
 #include "FuzzSupport.hpp"
-#include "cli/FormatCatalogue.hpp"
+#include "base/FormatCatalogue.hpp"
 #include "decompress/DecompressError.hpp"
-#include "output/DecodeOutputs.hpp"
 #include "output/Savers.hpp"
+#include "readback/DecodeOutputs.hpp"
 #include "tiles/TileSet.hpp"
 
 #include <array>
@@ -28,7 +28,8 @@ using kestrow::fuzz::CheckFuzz;
 
 constexpr std::int32_t MaxWidth = 2100; // wide enough for a map of more than 255 cells
 constexpr std::int32_t MaxPixels = 4096;
-constexpr int FormatCount = 10; // the nine formats and one value outside them
+// Every format and one value outside them.
+constexpr int FormatCount = static_cast<int>(kestrow::AllCompressionFormats.size()) + 1;
 
 struct Case {
     kestrow::IndexedImage Image;

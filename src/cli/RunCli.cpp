@@ -2,15 +2,15 @@
 // prints progress and errors, and decides the exit status. It is the only part that prints.
 #include "cli/RunCli.hpp"
 
-#include "cli/FormatCatalogue.hpp"
+#include "base/FormatCatalogue.hpp"
+#include "frontend/ExtractionOptions.hpp"
+#include "frontend/Messages.hpp"
 #include "image/IndexedImage.hpp"
-#include "options/ExtractionOptions.hpp"
 #include "output/Savers.hpp"
 #include "palette/Palette.hpp"
 #include "tiles/TileSet.hpp"
 
 #include <array>
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -95,22 +95,6 @@ constexpr std::array<PaletteTextFormatter, 3> PaletteTextFormatters = {
     &FormatPaletteAsGgHex,
     &FormatPaletteAsCl123Constants,
 };
-
-[[gnu::format(printf, 1, 2)]] void PrintProgress(const char* format, ...) {
-    va_list values;
-    va_start(values, format);
-    std::vprintf(format, values);
-    va_end(values);
-}
-
-// Progress written so far goes out first, so a log that merges both streams keeps the order.
-[[gnu::format(printf, 1, 2)]] void PrintError(const char* format, ...) {
-    std::fflush(stdout);
-    va_list values;
-    va_start(values, format);
-    std::vfprintf(stderr, format, values);
-    va_end(values);
-}
 
 // Parses the whole command line. On the first error prints its message and returns nothing.
 std::optional<ParsedArgs> ParseArgs(int argc, char** argv) {

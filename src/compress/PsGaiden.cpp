@@ -11,8 +11,6 @@
 // from the copy commands.
 #include "compress/PsGaiden.hpp"
 
-#include "output/Planar.hpp"
-
 #include <bit>
 #include <stdexcept>
 
@@ -118,17 +116,21 @@ unsigned AppendBitplane(std::vector<std::uint8_t>& out, const Bitplane* planes, 
 
 } // namespace
 
-std::vector<std::uint8_t> CompressPsGaidenTiles(const std::vector<Tile>& tiles) {
-    if (tiles.size() > MaxTileCount) {
+Bytes CompressPsGaidenTiles(const Bytes& planarTiles) {
+    if (planarTiles.size() % 32 != 0) {
+        throw std::invalid_argument("PSGaiden compresses whole 32-byte tiles only.");
+    }
+    const std::size_t tileCount = planarTiles.size() / 32;
+    if (tileCount > MaxTileCount) {
         throw std::runtime_error("PSGaiden can't compress more than 65535 tiles.");
     }
     std::vector<std::uint8_t> out;
-    out.reserve(2 + 33 * tiles.size());
-    out.push_back(static_cast<std::uint8_t>(tiles.size() & 0xFF));
-    out.push_back(static_cast<std::uint8_t>(tiles.size() >> 8));
+    out.reserve(2 + 33 * tileCount);
+    out.push_back(static_cast<std::uint8_t>(tileCount & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(tileCount >> 8));
 
-    for (const Tile& tile : tiles) {
-        const auto planar = PackTilePlanar(tile);
+    for (std::size_t tile = 0; tile < tileCount; ++tile) {
+        const std::uint8_t* planar = planarTiles.data() + 32 * tile;
         Bitplane planes[4] = {};
         for (int row = 0; row < 8; ++row) {
             for (int p = 0; p < 4; ++p) {

@@ -1,14 +1,12 @@
 #pragma once
 
-#include "tiles/TileSet.hpp"
-
-#include <cstdint>
-#include <vector>
+#include "base/Bytes.hpp"
 
 namespace kestrow {
 
-// PSGaiden tile file: a 16-bit tile count, then one record per tile. Throws std::runtime_error
-// for 65536 tiles or more.
-std::vector<std::uint8_t> CompressPsGaidenTiles(const std::vector<Tile>& tiles);
+// PSGaiden tile file (described in decompress/PsGaiden.hpp) of flat planar tiles, 32 bytes each.
+// Throws std::runtime_error for 65536 tiles or more, and std::invalid_argument when the input is
+// not whole tiles.
+Bytes CompressPsGaidenTiles(const Bytes& planarTiles);
 
 } // namespace kestrow

@@ -5,6 +5,7 @@
 // walks the file as the decoder does and steps aside at every point where the decoder would stop.
 #include "image/DecoderGuards.hpp"
 
+#include "image/ImageLimits.hpp"
 #include "image/IndexedImage.hpp"
 
 #include <algorithm>
@@ -15,11 +16,6 @@
 
 namespace kestrow {
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
-
-// The decoder refuses any width or height beyond this by itself.
-constexpr std::int64_t DecoderMaxDimension = std::int64_t{1} << 24;
 
 constexpr std::size_t BmpFileHeaderSize = 14;
 

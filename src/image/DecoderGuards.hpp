@@ -1,7 +1,6 @@
 #pragma once
 
-#include <cstdint>
-#include <vector>
+#include "base/Bytes.hpp"
 
 namespace kestrow {
 
@@ -10,11 +9,11 @@ namespace kestrow {
 // those the decoder refuses by itself.
 
 // A BMP whose pixel rows are cut off.
-void CheckDecodedBmpLength(const std::vector<std::uint8_t>& bytes);
+void CheckDecodedBmpLength(const Bytes& bytes);
 // A JPEG with a Huffman table of more than 256 codes, or a scan that decodes with a table the
 // file never defines.
-void CheckJpegHuffmanTables(const std::vector<std::uint8_t>& bytes);
+void CheckJpegHuffmanTables(const Bytes& bytes);
 // A PNG whose image data chunk runs past the end of the file.
-void CheckPngChunkLengths(const std::vector<std::uint8_t>& bytes);
+void CheckPngChunkLengths(const Bytes& bytes);
 
 } // namespace kestrow

@@ -2,13 +2,16 @@
 // render or measure, and is the only part of the program that prints or picks the exit status.
 #include "inspect/RunInspect.hpp"
 
-#include "cli/FormatCatalogue.hpp"
+#include "analysis/FormatSizes.hpp"
+#include "base/Files.hpp"
+#include "base/FormatCatalogue.hpp"
+#include "frontend/ExtractionOptions.hpp"
+#include "frontend/Messages.hpp"
 #include "image/IndexedImage.hpp"
-#include "image/PngWriter.hpp"
-#include "options/ExtractionOptions.hpp"
-#include "output/DecodeOutputs.hpp"
-#include "output/FormatSizes.hpp"
-#include "output/Render.hpp"
+#include "palette/Palette.hpp"
+#include "readback/DecodeOutputs.hpp"
+#include "readback/PngWriter.hpp"
+#include "readback/Render.hpp"
 #include "tiles/TileSet.hpp"
 
 #include <algorithm>
@@ -27,8 +30,6 @@
 
 namespace kestrow {
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
 
 constexpr char UsageText[] =
     "Usage: kestrow-inspect render --tiles FILE -o FILE [options]\n"
@@ -225,22 +226,6 @@ CompressionFormat ResolveFormat(const std::string& path, const std::string& word
     return *format;
 }
 
-Bytes ReadWholeFile(const std::string& path) {
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
-        throw std::runtime_error("Couldn't read " + Quoted(path) + ": it is a folder.");
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw std::runtime_error("Couldn't open " + Quoted(path) + " for reading.");
-    }
-    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        throw std::runtime_error("Couldn't read " + Quoted(path) + ".");
-    }
-    return bytes;
-}
-
 // Runs one decoder on a file, naming the file and the format when the data is broken.
 template <typename Decode>
 auto DecodeFile(const std::string& path, const std::string& formatName, Decode decode) {
@@ -375,11 +360,6 @@ int RunSizes(const std::vector<std::string>& argList) {
     return 0;
 }
 
-void PrintError(const std::string& message) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "kestrow-inspect: %s\n", message.c_str());
-}
-
 } // namespace
 
 int RunInspect(int argc, char** argv) {
@@ -404,9 +384,9 @@ int RunInspect(int argc, char** argv) {
         throw UsageError("Unknown subcommand " + Quoted(args[0]) +
                          " (use render or sizes). Try --help.");
     } catch (const std::bad_alloc&) {
-        PrintError("Out of memory -- the run was stopped.");
+        PrintError("kestrow-inspect: Out of memory -- the run was stopped.\n");
     } catch (const std::exception& error) {
-        PrintError(error.what());
+        PrintError("kestrow-inspect: %s\n", error.what());
     }
     return 1;
 }

@@ -1,5 +1,6 @@
 #include "output/Savers.hpp"
 
+#include "base/Files.hpp"
 #include "compress/ApLib.hpp"
 #include "compress/PsGaiden.hpp"
 #include "compress/RawBitplanes.hpp"
@@ -7,9 +8,8 @@
 #include "compress/Stc4.hpp"
 #include "compress/Stm.hpp"
 #include "compress/Zx7.hpp"
-#include "output/BinaryFile.hpp"
-#include "output/Planar.hpp"
-#include "output/Tilemap.hpp"
+#include "tiles/Planar.hpp"
+#include "tiles/Tilemap.hpp"
 
 #include <algorithm>
 #include <stdexcept>
@@ -18,8 +18,6 @@
 
 namespace kestrow {
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
 
 // The packets of all elements back to back, sized once up front.
 template <typename Element, typename Packer>
@@ -43,25 +41,26 @@ Bytes Flatten(const std::vector<Element>& elements, Packer pack) {
                              "be out of sync with it.");
 }
 
-// The flat planar stream lives only until the compressor has returned.
+// The tiles are packed once into the flat planar stream, which every tile format encodes.
 Bytes EncodeTilesAs(const std::vector<Tile>& tiles, CompressionFormat format) {
+    Bytes planar = Flatten(tiles, PackTilePlanar);
     switch (format) {
     case CompressionFormat::Uncompressed:
-        return Flatten(tiles, PackTilePlanar);
+        return planar;
     case CompressionFormat::Stc0:
-        return CompressStc0(Flatten(tiles, PackTilePlanar));
+        return CompressStc0(planar);
     case CompressionFormat::Stc4:
-        return CompressStc4(Flatten(tiles, PackTilePlanar));
+        return CompressStc4(planar);
     case CompressionFormat::PsGaiden:
-        return CompressPsGaidenTiles(tiles);
+        return CompressPsGaidenTiles(planar);
     case CompressionFormat::Zx7:
-        return CompressZx7(Flatten(tiles, PackTilePlanar));
+        return CompressZx7(planar);
     case CompressionFormat::ApLib:
-        return CompressApLib(Flatten(tiles, PackTilePlanar));
+        return CompressApLib(planar);
     case CompressionFormat::Raw1Bpp:
-        return CompressRaw1Bpp(Flatten(tiles, PackTilePlanar));
+        return CompressRaw1Bpp(planar);
     case CompressionFormat::Raw2Bpp:
-        return CompressRaw2Bpp(Flatten(tiles, PackTilePlanar));
+        return CompressRaw2Bpp(planar);
     default:
         ThrowUnhandledFormat(format);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "cli/FormatCatalogue.hpp"
+#include "base/Bytes.hpp"
+#include "base/FormatCatalogue.hpp"
 #include "tiles/TileSet.hpp"
 
 #include <cstdint>

@@ -1,11 +1,12 @@
-// Console colour values, palette padding, the palette file and the palette text.
+// Console colour values both ways, palette padding, the palette file both ways and the palette
+// text.
 //
 // Master System colour byte: --BBGGRR, each channel rounded to the nearest of the levels
 // 0, 85, 170, 255. Game Gear colour word: ----BBBBGGGGRRRR, each channel's high nibble; it is
 // stored and printed low byte first.
 #include "palette/Palette.hpp"
 
-#include "output/BinaryFile.hpp"
+#include "base/Files.hpp"
 
 #include <stdexcept>
 
@@ -48,6 +49,20 @@ std::uint16_t ToGgColorWord(const Color& color) {
     return static_cast<std::uint16_t>(color.R >> 4 | (color.G >> 4) << 4 | (color.B >> 4) << 8);
 }
 
+Color FromSmsColorByte(std::uint8_t value) {
+    const auto level = [value](int shift) {
+        return static_cast<std::uint8_t>(((value >> shift) & 3) * 85);
+    };
+    return Color{level(0), level(2), level(4)};
+}
+
+Color FromGgColorWord(std::uint16_t value) {
+    const auto level = [value](int shift) {
+        return static_cast<std::uint8_t>(((value >> shift) & 0xF) * 17);
+    };
+    return Color{level(0), level(4), level(8)};
+}
+
 std::vector<Color> PadPaletteTo16(const std::vector<Color>& palette) {
     std::vector<Color> padded = palette;
     if (padded.size() < 16) {
@@ -80,9 +95,8 @@ std::string FormatPaletteAsCl123Constants(const std::vector<Color>& palette) {
     });
 }
 
-void SavePaletteBin(const std::string& path, const std::vector<Color>& palette,
-                    PaletteFormat format) {
-    std::vector<std::uint8_t> bytes;
+Bytes EncodePaletteBin(const std::vector<Color>& palette, PaletteFormat format) {
+    Bytes bytes;
     switch (format) {
     case PaletteFormat::Sms:
         bytes.reserve(palette.size());
@@ -105,7 +119,36 @@ void SavePaletteBin(const std::string& path, const std::vector<Color>& palette,
         throw std::runtime_error("Unknown palette file format " +
                                  std::to_string(static_cast<std::int32_t>(format)) + ".");
     }
-    WriteBinaryFile(path, bytes);
+    return bytes;
+}
+
+std::vector<Color> DecodePaletteBin(const Bytes& file, PaletteFormat format) {
+    std::vector<Color> colours;
+    switch (format) {
+    case PaletteFormat::Sms:
+        for (const std::uint8_t value : file) {
+            colours.push_back(FromSmsColorByte(value));
+        }
+        return colours;
+    case PaletteFormat::Gg:
+        if (file.size() % 2 != 0) {
+            throw std::runtime_error("A Game Gear palette has two bytes per colour, but this one "
+                                     "has " +
+                                     std::to_string(file.size()) + " bytes.");
+        }
+        for (std::size_t i = 0; i < file.size(); i += 2) {
+            colours.push_back(
+                FromGgColorWord(static_cast<std::uint16_t>(file[i] | (file[i + 1] << 8))));
+        }
+        return colours;
+    default:
+        throw std::runtime_error("A palette file is sms or gg; cl123 is a text format only.");
+    }
+}
+
+void SavePaletteBin(const std::string& path, const std::vector<Color>& palette,
+                    PaletteFormat format) {
+    WriteBinaryFile(path, EncodePaletteBin(palette, format));
 }
 
 } // namespace kestrow

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "cli/FormatCatalogue.hpp"
+#include "base/Bytes.hpp"
+#include "base/FormatCatalogue.hpp"
 #include "image/IndexedImage.hpp"
 
 #include <cstdint>
@@ -14,6 +15,11 @@ std::uint8_t ToSmsColorByte(const Color& color);
 // Game Gear colour word: ----BBBBGGGGRRRR, each channel truncated to its high nibble.
 std::uint16_t ToGgColorWord(const Color& color);
 
+// The colour the console shows for a colour byte or word: a Master System channel level l (0-3)
+// is l * 85, a Game Gear channel n (0-15) is n * 17. Bits outside the channels are ignored.
+Color FromSmsColorByte(std::uint8_t value);
+Color FromGgColorWord(std::uint16_t value);
+
 // A copy of the palette, padded with black to 16 entries when shorter; never cut.
 std::vector<Color> PadPaletteTo16(const std::vector<Color>& palette);
 
@@ -22,8 +28,13 @@ std::string FormatPaletteAsSmsHex(const std::vector<Color>& palette);
 std::string FormatPaletteAsGgHex(const std::vector<Color>& palette);
 std::string FormatPaletteAsCl123Constants(const std::vector<Color>& palette);
 
-// Writes the console colour values, one byte (Sms) or two (Gg) per entry. Throws
-// std::runtime_error on failure; Cl123 has no binary form and is refused.
+// The palette file: the console colour values, one byte (Sms) or two (Gg, low byte first) per
+// entry. Throws std::runtime_error for Cl123, which has no binary form.
+Bytes EncodePaletteBin(const std::vector<Color>& palette, PaletteFormat format);
+// The colours a palette file sets, as the console shows them. Throws std::runtime_error for a
+// Game Gear file of an odd size or for Cl123.
+std::vector<Color> DecodePaletteBin(const Bytes& file, PaletteFormat format);
+// Writes EncodePaletteBin's bytes. Throws std::runtime_error on failure.
 void SavePaletteBin(const std::string& path, const std::vector<Color>& palette,
                     PaletteFormat format);
 

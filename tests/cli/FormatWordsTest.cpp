@@ -1,4 +1,4 @@
-#include "cli/FormatCatalogue.hpp"
+#include "base/FormatCatalogue.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "compress/ApLib.hpp"
 
 #include "decompress/ApLib.hpp"
-#include "output/Planar.hpp"
+#include "tiles/Planar.hpp"
 
 #include <gtest/gtest.h>
 #include <random>

@@ -1,7 +1,7 @@
 #include "compress/PsGaiden.hpp"
 
 #include "decompress/PsGaiden.hpp"
-#include "output/Planar.hpp"
+#include "tiles/Planar.hpp"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -101,7 +101,7 @@ TEST(CompressPsGaidenTiles, WritesTheDocumentedRecords) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        EXPECT_EQ(CompressPsGaidenTiles(c.Tiles), c.Expected);
+        EXPECT_EQ(CompressPsGaidenTiles(FlatPlanar(c.Tiles)), c.Expected);
         // The hand-written bytes also pin down the decoder.
         EXPECT_EQ(DecompressPsGaiden(c.Expected), FlatPlanar(c.Tiles));
     }
@@ -112,11 +112,11 @@ TEST(CompressPsGaidenTiles, TakesAtMost65535Tiles) {
     Bytes expected(2 + 65535, 0x00);
     expected[0] = 0xFF;
     expected[1] = 0xFF;
-    EXPECT_EQ(CompressPsGaidenTiles(tiles), expected);
+    EXPECT_EQ(CompressPsGaidenTiles(FlatPlanar(tiles)), expected);
 
     tiles.emplace_back();
     try {
-        CompressPsGaidenTiles(tiles);
+        CompressPsGaidenTiles(FlatPlanar(tiles));
         FAIL() << "65536 tiles were accepted";
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "PSGaiden can't compress more than 65535 tiles.");
@@ -174,7 +174,7 @@ std::vector<Tile> MakeVariedTiles(std::uint32_t seed) {
 TEST(CompressPsGaidenTiles, DecodesBackToThePlanarTiles) {
     for (std::uint32_t seed = 1; seed <= 5; ++seed) {
         const auto tiles = MakeVariedTiles(seed);
-        EXPECT_EQ(DecompressPsGaiden(CompressPsGaidenTiles(tiles)), FlatPlanar(tiles))
+        EXPECT_EQ(DecompressPsGaiden(CompressPsGaidenTiles(FlatPlanar(tiles))), FlatPlanar(tiles))
             << "seed " << seed;
     }
 }

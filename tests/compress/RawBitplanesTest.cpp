@@ -1,7 +1,7 @@
 #include "compress/RawBitplanes.hpp"
 
-#include "output/Planar.hpp"
 #include "support/Bytes.hpp"
+#include "tiles/Planar.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "compress/Zx7.hpp"
 
 #include "decompress/Zx7.hpp"
-#include "output/Planar.hpp"
+#include "tiles/Planar.hpp"
 
 #include <algorithm>
 #include <bit>

@@ -3,7 +3,7 @@
 // Flat planar tile streams of the shapes the tile codecs meet: noise, tiles of few colours,
 // rows and tiles that repeat, and rows that change a byte or two at a time.
 
-#include "output/Planar.hpp"
+#include "tiles/Planar.hpp"
 
 #include <cstdint>
 #include <random>

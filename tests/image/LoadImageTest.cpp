@@ -1,5 +1,5 @@
 #include "image/IndexedImage.hpp"
-#include "image/PngWriter.hpp"
+#include "readback/PngWriter.hpp"
 #include "support/TestFiles.hpp"
 
 #include <algorithm>

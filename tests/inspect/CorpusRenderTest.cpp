@@ -1,9 +1,9 @@
 // Real images converted in every tile and tilemap format and rendered back must show the source
 // in console colours. The corpus lives outside the repository; without it this test skips.
-#include "output/DecodeOutputs.hpp"
-#include "output/Render.hpp"
 #include "output/Savers.hpp"
 #include "palette/Palette.hpp"
+#include "readback/DecodeOutputs.hpp"
+#include "readback/Render.hpp"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,6 +1,4 @@
 // The kestrow-inspect program as a user runs it: its messages, exit statuses and files.
-#ifdef KESTROW_INSPECT_BINARY
-
 #include "output/Savers.hpp"
 #include "support/TestFiles.hpp"
 
@@ -91,8 +89,7 @@ TEST_F(InspectProgram, ReportsEachMistakeOnOneLineWithStatus1) {
         {with({"--palette", "pal.bin", "--palette-format", "gg"}),
          "Couldn't read 'pal.bin' as gg: A Game Gear palette has two bytes per colour, but this "
          "one has 3 bytes."},
-        {{"render", "--tiles", "missing.bin", "-o", "out.png"},
-         "Couldn't open 'missing.bin' for reading."},
+        {{"render", "--tiles", "missing.bin", "-o", "out.png"}, "Couldn't open file: missing.bin"},
         {{"render", "--tiles", "broken.zx7", "-o", "out.png"},
          "Couldn't read 'broken.zx7' as ZX7: ..."},
         {{"render", "--tiles", "tiles.bin", "-o", "no/such/folder/out.png"},
@@ -230,5 +227,3 @@ TEST_F(InspectProgram, ReadsTheExtractionOptionsAsKestrowDoes) {
 
 } // namespace
 } // namespace kestrow
-
-#endif

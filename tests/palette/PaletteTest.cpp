@@ -131,5 +131,22 @@ TEST(SavePaletteBin, ReportsEveryFailure) {
     EXPECT_FALSE(std::filesystem::exists(untouched));
 }
 
+TEST(DecodePaletteBin, ExpandsConsoleLevelsToFullRange) {
+    // Master System --BBGGRR: 0x26 is red 2, green 1, blue 2; the top two bits are unused.
+    EXPECT_EQ(
+        DecodePaletteBin({0x00, 0x3F, 0x03, 0x26, 0xC0}, PaletteFormat::Sms),
+        (std::vector<Color>{{0, 0, 0}, {255, 255, 255}, {255, 0, 0}, {170, 85, 170}, {0, 0, 0}}));
+    // Game Gear ----BBBBGGGGRRRR, low byte first: 0x0C48 is red 8, green 4, blue 12.
+    EXPECT_EQ(DecodePaletteBin({0xFF, 0x0F, 0x48, 0x0C, 0x00, 0xF0}, PaletteFormat::Gg),
+              (std::vector<Color>{{255, 255, 255}, {136, 68, 204}, {0, 0, 0}}));
+    try {
+        DecodePaletteBin(Bytes(3), PaletteFormat::Gg);
+        ADD_FAILURE() << "an odd Game Gear palette was read";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(),
+                     "A Game Gear palette has two bytes per colour, but this one has 3 bytes.");
+    }
+}
+
 } // namespace
 } // namespace kestrow

@@ -1,0 +1,14 @@
+#include "base/Ascii.hpp"
+
+namespace kestrow {
+
+std::string ToLowerAscii(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
+} // namespace kestrow

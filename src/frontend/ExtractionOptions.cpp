@@ -1,0 +1,65 @@
+#include "frontend/ExtractionOptions.hpp"
+
+#include <string_view>
+
+namespace kestrow {
+namespace {
+
+// Options that take no value and set one field.
+struct ExtractionFlag {
+    std::string_view Name;
+    bool ExtractionOptions::*Field;
+    bool Value;
+};
+
+constexpr ExtractionFlag ExtractionFlags[] = {
+    {"-removedupes", &ExtractionOptions::RemoveDuplicates, true},
+    {"-noremovedupes", &ExtractionOptions::RemoveDuplicates, false},
+    {"-mirror", &ExtractionOptions::Mirror, true},
+    {"-nomirror", &ExtractionOptions::Mirror, false},
+    {"-sprite8x16", &ExtractionOptions::Sprite8x16, true},
+    {"-spritepalette", &ExtractionOptions::SpritePalette, true},
+    {"-infrontofsprites", &ExtractionOptions::InFrontOfSprites, true},
+};
+
+} // namespace
+
+std::optional<std::int32_t> ParseInteger(const std::string& text) {
+    static_assert(sizeof(int) == sizeof(std::int32_t));
+    try {
+        std::size_t consumed = 0;
+        const int value = std::stoi(text, &consumed, 10);
+        if (consumed == text.size()) {
+            return value;
+        }
+    } catch (const std::invalid_argument&) {
+    } catch (const std::out_of_range&) {
+    }
+    return std::nullopt;
+}
+
+int ReadExtractionOption(int argc, const char* const* args, int at, ExtractionOptions& options) {
+    const std::string_view arg = args[at];
+    for (const ExtractionFlag& flag : ExtractionFlags) {
+        if (flag.Name == arg) {
+            options.*(flag.Field) = flag.Value;
+            return 1;
+        }
+    }
+    if (arg != "-tileoffset") {
+        return 0;
+    }
+    // The value is the next argument, whatever it looks like.
+    if (at + 1 >= argc) {
+        throw OptionError("-tileoffset needs a value.");
+    }
+    const std::string value = args[at + 1];
+    const std::optional<std::int32_t> offset = ParseInteger(value);
+    if (!offset) {
+        throw OptionError("-tileoffset needs an integer, got '" + value + "'.");
+    }
+    options.TileOffset = *offset;
+    return 2;
+}
+
+} // namespace kestrow

@@ -1,0 +1,114 @@
+// Images that the decoder reads: PNG, GIF, JPEG and BMP files of other depths, decoded to RGBA
+// and given a palette of their distinct colours in order of first appearance.
+#include "image/DecodedImage.hpp"
+
+#include "image/ImageLimits.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <stb/stb_image.h>
+
+namespace kestrow {
+namespace {
+
+// Palette indices are one byte, so no image can use more colours than this.
+constexpr std::int32_t MaxIndexableColours = 256;
+
+// The red, green and blue bytes of an RGBA pixel read as one word; the alpha byte is no part of
+// a colour.
+constexpr std::uint32_t RgbBytes =
+    std::endian::native == std::endian::little ? 0x00FFFFFF : 0xFFFFFF00;
+// Has alpha bits, so it is never a colour key.
+constexpr std::uint32_t NoColour = ~RgbBytes;
+
+struct ColourSlot {
+    std::uint32_t Key = NoColour;
+    std::uint8_t Index = 0;
+};
+
+} // namespace
+
+IndexedImage LoadDecodedImage(const std::string& path, std::int32_t maxColours) {
+    int width = 0;
+    int height = 0;
+    int channelsInFile = 0;
+    // The header alone gives the size, as the decoder reads it: a BMP's height is negative when
+    // its rows are stored top row first. Sizes the decoder refuses by itself (none, or more than
+    // it takes in one direction) are left to it, and so is a file it cannot read at all.
+    if (stbi_info(path.c_str(), &width, &height, &channelsInFile) != 0) {
+        const std::int64_t columns = width;
+        const std::int64_t rows = std::abs(std::int64_t{height});
+        if (columns >= 1 && rows >= 1 && columns <= DecoderMaxDimension &&
+            rows <= DecoderMaxDimension) {
+            CheckImageSize(static_cast<std::uint64_t>(columns), static_cast<std::uint64_t>(rows));
+        }
+    }
+    const std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> pixels(
+        stbi_load(path.c_str(), &width, &height, &channelsInFile, 4), &stbi_image_free);
+    if (!pixels) {
+        // A few of the decoder's refusals set no reason.
+        const char* reason = stbi_failure_reason();
+        throw ImageLoadError(std::string("Couldn't decode image: ") +
+                             (reason != nullptr ? reason : "corrupt file"));
+    }
+
+    // More colours than one-byte indices can address are never allowed, whatever was asked.
+    const std::int32_t limit = std::min(maxColours, MaxIndexableColours);
+
+    CheckImageSize(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height));
+    // The decoder delivers a BMP of height 0 as an image without pixels; nothing can use one.
+    if (width < 1 || height < 1) {
+        throw ImageLoadError("Couldn't decode image: empty image (" + std::to_string(width) + "x" +
+                             std::to_string(height) + " pixels)");
+    }
+
+    IndexedImage image;
+    image.Width = width;
+    image.Height = height;
+    const std::size_t pixelCount =
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    image.Pixels.assign(pixelCount, 0);
+
+    // The colour index: open addressing over twice as many slots as colours may be stored, so
+    // it never fills up or grows, and nearly every pixel finds its colour in its first slot.
+    // A colour is keyed by its red, green and blue bytes as they lie in memory, read as one
+    // word with the alpha byte masked off: the same three bytes as the key R * 65536 + G * 256
+    // + B, without assembling it.
+    const std::size_t slotCount = std::bit_ceil(2 * static_cast<std::size_t>(std::max(limit, 1)));
+    const int slotShift = 32 - std::countr_zero(slotCount);
+    std::vector<ColourSlot> indexOfColour(slotCount);
+    ColourSlot* slots = indexOfColour.data();
+
+    const stbi_uc* rgba = pixels.get();
+    std::uint8_t* out = image.Pixels.data();
+    for (std::size_t i = 0; i < pixelCount; ++i, rgba += 4) {
+        std::uint32_t word = 0;
+        std::memcpy(&word, rgba, 4);
+        const std::uint32_t key = word & RgbBytes;
+        std::size_t slot = (key * 0x9E3779B1u) >> slotShift;
+        if (slots[slot].Key == key) {
+            out[i] = slots[slot].Index;
+            continue;
+        }
+        while (slots[slot].Key != key && slots[slot].Key != NoColour) {
+            slot = (slot + 1) & (slotCount - 1);
+        }
+        if (slots[slot].Key == NoColour) {
+            if (static_cast<std::int64_t>(image.Palette.size()) >= limit) {
+                throw ImageLoadError(
+                    "Image uses more than " + std::to_string(limit) +
+                    " colours -- reduce it to an indexed palette first (this is also why "
+                    "indexed BMP is the recommended input format).");
+            }
+            slots[slot] = ColourSlot{key, static_cast<std::uint8_t>(image.Palette.size())};
+            image.Palette.push_back(Color{rgba[0], rgba[1], rgba[2]});
+        }
+        out[i] = slots[slot].Index;
+    }
+    return image;
+}
+
+} // namespace kestrow
