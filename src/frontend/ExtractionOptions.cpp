@@ -62,4 +62,27 @@ int ReadExtractionOption(int argc, const char* const* args, int at, ExtractionOp
     return 2;
 }
 
+ExtractionOptions TakeExtractionOptions(std::vector<std::string>& args) {
+    ExtractionOptions options;
+    std::vector<const char*> pointers;
+    for (const std::string& arg : args) {
+        pointers.push_back(arg.c_str());
+    }
+    const int count = static_cast<int>(pointers.size());
+    std::vector<std::string> rest;
+    for (int at = 0; at < count;) {
+        if (args[static_cast<std::size_t>(at)] == "--") {
+            rest.insert(rest.end(), args.begin() + at, args.end());
+            break;
+        }
+        const int taken = ReadExtractionOption(count, pointers.data(), at, options);
+        if (taken == 0) {
+            rest.push_back(args[static_cast<std::size_t>(at)]);
+        }
+        at += taken == 0 ? 1 : taken;
+    }
+    args = std::move(rest);
+    return options;
+}
+
 } // namespace kestrow

@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace kestrow {
 
@@ -33,5 +34,11 @@ std::optional<std::int32_t> ParseInteger(const std::string& text);
 // Returns how many arguments it used: 0 when args[at] is no extraction option. Throws OptionError
 // with kestrow's own message when the value is missing or not an integer.
 int ReadExtractionOption(int argc, const char* const* args, int at, ExtractionOptions& options);
+
+// For the companion programs, whose own options are GNU-style: reads every one of kestrow's
+// extraction options out of `args`, wherever it stands, and removes it (with its value) from the
+// list, leaving the rest for the program's own parser. An argument "--" ends the search: what
+// follows it is left as it is. Throws OptionError like ReadExtractionOption.
+ExtractionOptions TakeExtractionOptions(std::vector<std::string>& args);
 
 } // namespace kestrow
