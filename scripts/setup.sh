@@ -3,7 +3,8 @@
 # after it. As root it runs apt-get itself; otherwise it prints the line to run.
 #   scripts/setup.sh [build|test|fuzz|bench] [package...]
 #     build  the programs: compiler, CMake, Ninja, the image decoder and the option library (default)
-#     test   the programs and their tests, plain or under the sanitizers: adds GoogleTest
+#     test   the programs and their tests, plain or under the sanitizers: adds GoogleTest and
+#            mandoc (the manual pages are linted)
 #     fuzz   the fuzz targets: adds clang and its sanitizer runtime
 #     bench  the benchmarks: adds Google Benchmark
 set -euo pipefail
@@ -13,7 +14,7 @@ purpose=${1:-build}
 packages=(cmake ninja-build g++ libstb-dev libcli11-dev)
 case "$purpose" in
     build) ;;
-    test) packages+=(libgtest-dev) ;;
+    test) packages+=(libgtest-dev mandoc) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     bench) packages+=(libbenchmark-dev) ;;
     *) echo "scripts/setup.sh: unknown purpose '$purpose' (build, test, fuzz or bench)" >&2; exit 1 ;;
