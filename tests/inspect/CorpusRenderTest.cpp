@@ -4,9 +4,9 @@
 #include "palette/Palette.hpp"
 #include "readback/DecodeOutputs.hpp"
 #include "readback/Render.hpp"
+#include "support/CorpusTable.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -15,13 +15,8 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// KESTROW_CORPUS names the corpus folder, else the shared folder beside the checkout.
 std::filesystem::path HomebrewFolder() {
-    const char* configured = std::getenv("KESTROW_CORPUS");
-    const std::filesystem::path corpus =
-        configured != nullptr ? std::filesystem::path(configured)
-                              : std::filesystem::path(KESTROW_SOURCE_DIR) / "../shared/corpus";
-    return corpus / "homebrew";
+    return test::CorpusFolder() / "homebrew";
 }
 
 std::uint8_t SmsLevel(std::uint8_t channel) {

@@ -94,34 +94,108 @@ inline Bytes BuildBmpOf(const IndexedImage& image) {
     return BuildIndexedBmp(spec);
 }
 
-// A 24-bit BMP (40-byte header, no palette) of the pixels, given row-major from the top row;
-// rows are stored bottom row first, blue-green-red, padded to four bytes.
-inline Bytes BuildRgbBmp(std::int32_t width, std::int32_t height,
-                         const std::vector<Color>& pixels) {
-    const std::size_t columns = static_cast<std::size_t>(width);
-    const std::size_t rows = static_cast<std::size_t>(height);
-    const std::size_t stride = (columns * 3 + 3) / 4 * 4;
-    const std::size_t pixelOffset = 54;
+// Describes a BMP of direct colours: 16, 24 or 32 bits per pixel, 40-byte header.
+// Pixels are row-major from the top row; the builder stores rows in the file's order, each padded
+// to four bytes. Each channel keeps the top bits of its 8-bit value that its mask has room for.
+struct RgbBmpSpec {
+    std::int32_t Width = 1;
+    std::int32_t Height = 1;
+    std::uint16_t BitsPerPixel = 24;
+    std::vector<Color> Pixels;
+    bool TopDown = false; // store a negative height, top row first
+    // BI_BITFIELDS (compression 3, 16 and 32 bits only): the red, green and blue masks follow
+    // the header and the pixel data follows them. Without it, 16-bit pixels are 5-5-5 and 24 and
+    // 32-bit pixels are blue, green, red bytes (then an unused 0 byte at 32 bits).
+    bool Bitfields = false;
+    std::uint32_t RedMask = 0;
+    std::uint32_t GreenMask = 0;
+    std::uint32_t BlueMask = 0;
+    // A colour table of no use to the pixels, stored (and counted in colours-used) between the
+    // header (and masks) and the pixel data, which is legal and which some programs write.
+    std::vector<Color> ColourTable;
+};
+
+// An 8-bit channel value placed in a mask's bits: its top bits, as many as the mask holds.
+inline std::uint32_t PlaceInMask(std::uint8_t value, std::uint32_t mask) {
+    if (mask == 0) {
+        return 0;
+    }
+    int shift = 0;
+    while (((mask >> shift) & 1) == 0) {
+        ++shift;
+    }
+    int bits = 0;
+    while (shift + bits < 32 && ((mask >> (shift + bits)) & 1) != 0) {
+        ++bits;
+    }
+    const std::uint32_t top = bits >= 8 ? std::uint32_t{value} << (bits - 8) : value >> (8 - bits);
+    return (top << shift) & mask;
+}
+
+inline Bytes BuildRgbBmp(const RgbBmpSpec& spec) {
+    std::uint32_t masks[3] = {spec.RedMask, spec.GreenMask, spec.BlueMask};
+    if (!spec.Bitfields) {
+        if (spec.BitsPerPixel == 16) {
+            masks[0] = 0x7C00;
+            masks[1] = 0x03E0;
+            masks[2] = 0x001F;
+        } else {
+            masks[0] = 0xFF0000;
+            masks[1] = 0x00FF00;
+            masks[2] = 0x0000FF;
+        }
+    }
+    const std::size_t bytesPerPixel = spec.BitsPerPixel / 8;
+    const std::size_t columns = static_cast<std::size_t>(spec.Width);
+    const std::size_t rows = static_cast<std::size_t>(spec.Height < 0 ? -spec.Height : spec.Height);
+    const std::size_t stride = (columns * bytesPerPixel + 3) / 4 * 4;
+    const std::size_t tableOffset = 54 + (spec.Bitfields ? 12 : 0);
+    const std::size_t pixelOffset = tableOffset + 4 * spec.ColourTable.size();
     Bytes bytes(pixelOffset + stride * rows, 0);
     bytes[0] = 'B';
     bytes[1] = 'M';
     PutLe32(bytes, 2, static_cast<std::uint32_t>(bytes.size()));
     PutLe32(bytes, 10, static_cast<std::uint32_t>(pixelOffset));
     PutLe32(bytes, 14, 40);
-    PutLe32(bytes, 18, static_cast<std::uint32_t>(width));
-    PutLe32(bytes, 22, static_cast<std::uint32_t>(height));
+    PutLe32(bytes, 18, static_cast<std::uint32_t>(spec.Width));
+    PutLe32(bytes, 22, static_cast<std::uint32_t>(spec.TopDown ? -spec.Height : spec.Height));
     PutLe16(bytes, 26, 1);
-    PutLe16(bytes, 28, 24);
+    PutLe16(bytes, 28, spec.BitsPerPixel);
+    if (spec.Bitfields) {
+        PutLe32(bytes, 30, 3);
+        PutLe32(bytes, 54, masks[0]);
+        PutLe32(bytes, 58, masks[1]);
+        PutLe32(bytes, 62, masks[2]);
+    }
+    PutLe32(bytes, 46, static_cast<std::uint32_t>(spec.ColourTable.size()));
+    for (std::size_t k = 0; k < spec.ColourTable.size(); ++k) {
+        bytes[tableOffset + 4 * k + 0] = spec.ColourTable[k].B;
+        bytes[tableOffset + 4 * k + 1] = spec.ColourTable[k].G;
+        bytes[tableOffset + 4 * k + 2] = spec.ColourTable[k].R;
+    }
     for (std::size_t y = 0; y < rows; ++y) {
-        std::uint8_t* row = bytes.data() + pixelOffset + (rows - 1 - y) * stride;
+        const std::size_t storedRow = spec.TopDown ? y : rows - 1 - y;
+        std::uint8_t* row = bytes.data() + pixelOffset + storedRow * stride;
         for (std::size_t x = 0; x < columns; ++x) {
-            const Color& c = pixels[y * columns + x];
-            row[3 * x + 0] = c.B;
-            row[3 * x + 1] = c.G;
-            row[3 * x + 2] = c.R;
+            const Color& c = spec.Pixels[y * columns + x];
+            const std::uint32_t value = PlaceInMask(c.R, masks[0]) | PlaceInMask(c.G, masks[1]) |
+                                        PlaceInMask(c.B, masks[2]);
+            for (std::size_t k = 0; k < bytesPerPixel; ++k) {
+                row[bytesPerPixel * x + k] = static_cast<std::uint8_t>(value >> (8 * k));
+            }
         }
     }
     return bytes;
+}
+
+// A plain 24-bit BMP of the pixels, given row-major from the top row, stored bottom row first.
+inline Bytes BuildRgbBmp(std::int32_t width, std::int32_t height,
+                         const std::vector<Color>& pixels) {
+    RgbBmpSpec spec;
+    spec.Width = width;
+    spec.Height = height;
+    spec.Pixels = pixels;
+    return BuildRgbBmp(spec);
 }
 
 } // namespace kestrow::test
