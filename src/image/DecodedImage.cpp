@@ -31,7 +31,7 @@ struct ColourSlot {
 
 } // namespace
 
-IndexedImage LoadDecodedImage(const std::string& path, std::int32_t maxColours) {
+DecodedRgba DecodeToRgba(const std::string& path) {
     int width = 0;
     int height = 0;
     int channelsInFile = 0;
@@ -46,24 +46,33 @@ IndexedImage LoadDecodedImage(const std::string& path, std::int32_t maxColours) 
             CheckImageSize(static_cast<std::uint64_t>(columns), static_cast<std::uint64_t>(rows));
         }
     }
-    const std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> pixels(
-        stbi_load(path.c_str(), &width, &height, &channelsInFile, 4), &stbi_image_free);
-    if (!pixels) {
+    DecodedRgba decoded;
+    decoded.Pixels =
+        RgbaBuffer(stbi_load(path.c_str(), &width, &height, &channelsInFile, 4), &stbi_image_free);
+    if (!decoded.Pixels) {
         // A few of the decoder's refusals set no reason.
         const char* reason = stbi_failure_reason();
         throw ImageLoadError(std::string("Couldn't decode image: ") +
                              (reason != nullptr ? reason : "corrupt file"));
     }
-
-    // More colours than one-byte indices can address are never allowed, whatever was asked.
-    const std::int32_t limit = std::min(maxColours, MaxIndexableColours);
-
     CheckImageSize(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height));
     // The decoder delivers a BMP of height 0 as an image without pixels; nothing can use one.
     if (width < 1 || height < 1) {
         throw ImageLoadError("Couldn't decode image: empty image (" + std::to_string(width) + "x" +
                              std::to_string(height) + " pixels)");
     }
+    decoded.Width = width;
+    decoded.Height = height;
+    return decoded;
+}
+
+IndexedImage LoadDecodedImage(const std::string& path, std::int32_t maxColours) {
+    const DecodedRgba decoded = DecodeToRgba(path);
+    const std::int32_t width = decoded.Width;
+    const std::int32_t height = decoded.Height;
+
+    // More colours than one-byte indices can address are never allowed, whatever was asked.
+    const std::int32_t limit = std::min(maxColours, MaxIndexableColours);
 
     IndexedImage image;
     image.Width = width;
@@ -82,7 +91,7 @@ IndexedImage LoadDecodedImage(const std::string& path, std::int32_t maxColours) 
     std::vector<ColourSlot> indexOfColour(slotCount);
     ColourSlot* slots = indexOfColour.data();
 
-    const stbi_uc* rgba = pixels.get();
+    const std::uint8_t* rgba = decoded.Pixels.get();
     std::uint8_t* out = image.Pixels.data();
     for (std::size_t i = 0; i < pixelCount; ++i, rgba += 4) {
         std::uint32_t word = 0;
