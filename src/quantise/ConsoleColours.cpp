@@ -30,6 +30,13 @@ ConsoleGamut MakeConsoleGamut(Console target) {
                                  : FromGgColorWord(static_cast<std::uint16_t>(value));
         gamut.Colours.push_back(colour);
         gamut.Positions.push_back(ToOklab(colour));
+        gamut.ByLightness.push_back(static_cast<std::size_t>(value));
+    }
+    std::stable_sort(
+        gamut.ByLightness.begin(), gamut.ByLightness.end(),
+        [&](std::size_t a, std::size_t b) { return gamut.Positions[a].L < gamut.Positions[b].L; });
+    for (const std::size_t entry : gamut.ByLightness) {
+        gamut.Lightness.push_back(gamut.Positions[entry].L);
     }
     return gamut;
 }
@@ -61,6 +68,25 @@ std::size_t NearestConsoleColour(const ConsoleGamut& gamut, const Color& colour,
                 consider(static_cast<std::size_t>(r | g << 4 | b << 8));
             }
         }
+    }
+    // Outwards from the colour's lightness, while the lightness difference alone is less than
+    // the best distance so far.
+    const auto middle =
+        std::lower_bound(gamut.Lightness.begin(), gamut.Lightness.end(), position.L);
+    const auto start = static_cast<std::size_t>(middle - gamut.Lightness.begin());
+    for (std::size_t k = start; k < gamut.Lightness.size(); ++k) {
+        const float gap = gamut.Lightness[k] - position.L;
+        if (gap * gap >= bestDistance) {
+            break;
+        }
+        consider(gamut.ByLightness[k]);
+    }
+    for (std::size_t k = start; k-- > 0;) {
+        const float gap = position.L - gamut.Lightness[k];
+        if (gap * gap >= bestDistance) {
+            break;
+        }
+        consider(gamut.ByLightness[k]);
     }
     return best;
 }

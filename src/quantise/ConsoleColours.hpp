@@ -19,13 +19,17 @@ struct ConsoleGamut {
     Console Target = Console::Sms;
     std::vector<Color> Colours;
     std::vector<Lab> Positions;
+    // The entries from darkest to lightest, with their lightness: the nearest-colour search
+    // only looks at entries whose lightness alone is not already too far.
+    std::vector<std::size_t> ByLightness;
+    std::vector<float> Lightness;
 };
 
 ConsoleGamut MakeConsoleGamut(Console target);
 
-// The entry of the gamut that looks nearest to `colour` (at Oklab position `position`). Every
-// Master System colour is compared; on the Game Gear, the 27 colours within one level of the
-// channel-wise nearest one, among which the nearest in Oklab always lies for a 4-bit grid.
+// The entry of the gamut that looks nearest to `colour` (at Oklab position `position`): an
+// exact search, which on the Game Gear starts from the colours within one level of the
+// channel-wise nearest one and then only compares entries of close enough lightness.
 std::size_t NearestConsoleColour(const ConsoleGamut& gamut, const Color& colour,
                                  const Lab& position);
 

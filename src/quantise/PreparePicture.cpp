@@ -194,8 +194,10 @@ constexpr std::array<std::uint8_t, 64> BayerMatrix = {
     49, 17, 57, 25, 15, 47, 7,  39, 13, 45, 5,  37, 63, 31, 55, 23, 61, 29, 53, 21};
 
 // For ordered dithering: the nearest colour, the colour to mix with it and the share of the
-// second in the mix that looks closest (mixing in linear light). A mix of two far-apart colours
-// is charged for the pattern it shows, so smooth areas keep plain colours where one is close.
+// second in the mix that looks closest (mixing in linear light). A mix is charged a tenth of
+// the contrast of its pattern, so an area keeps its plain colour where one is close enough.
+constexpr float PatternCharge = 0.1f;
+
 struct DitherPair {
     std::uint8_t First = 0;
     std::uint8_t Second = 0;
@@ -224,8 +226,9 @@ DitherPair ChooseDitherPair(const Color& colour, const Lab& position, std::uint8
             ((p.R - a.R) * dr + (p.G - a.G) * dg + (p.B - a.B) * db) / length, 0.0f, 1.0f);
         const Lab mix =
             LinearToOklab(LinearRgb{a.R + share * dr, a.G + share * dg, a.B + share * db});
-        const float score = DistanceSquared(position, mix) +
-                            share * (1 - share) * DistanceSquared(positions[nearest], positions[k]);
+        const float score =
+            DistanceSquared(position, mix) +
+            PatternCharge * share * (1 - share) * DistanceSquared(positions[nearest], positions[k]);
         if (score < bestScore) {
             bestScore = score;
             best = DitherPair{nearest, static_cast<std::uint8_t>(k), share};
