@@ -1,11 +1,13 @@
 // For every picture named on the command line: the mean error (Oklab distance x 100 per shown
 // pixel) of the console colours kestrow-prepare chooses, and of mapping each pixel to the
-// nearest of the most frequent console colours, with the same number of colours.
-//   kestrow_prepare_error_table [--console sms|gg] FILE...
+// nearest of the most frequent console colours, with the same number of colours (16 by default,
+// one of them kept for transparent pixels when there are any).
+//   kestrow_prepare_error_table [--console sms|gg] [--colours N] FILE...
 #include "image/Picture.hpp"
 #include "quantise/ChooseColours.hpp"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <map>
@@ -13,10 +15,15 @@
 int main(int argc, char** argv) {
     using namespace kestrow;
     Console console = Console::Sms;
+    std::size_t colourLimit = 16;
     int first = 1;
-    if (argc > 2 && std::strcmp(argv[1], "--console") == 0) {
-        console = std::strcmp(argv[2], "gg") == 0 ? Console::Gg : Console::Sms;
-        first = 3;
+    while (first + 1 < argc && argv[first][0] == '-') {
+        if (std::strcmp(argv[first], "--console") == 0) {
+            console = std::strcmp(argv[first + 1], "gg") == 0 ? Console::Gg : Console::Sms;
+        } else if (std::strcmp(argv[first], "--colours") == 0) {
+            colourLimit = static_cast<std::size_t>(std::atoi(argv[first + 1]));
+        }
+        first += 2;
     }
     const ConsoleGamut gamut = MakeConsoleGamut(console);
     std::printf("%-60s %8s %8s %10s\n", "picture", "colours", "chosen", "frequent");
@@ -40,7 +47,8 @@ int main(int argc, char** argv) {
                 colours.push_back(WeightedColour{colour, ToOklab(colour), weight});
             }
             // Colour 0 goes to transparent pixels when there are any.
-            const std::size_t room = shown < static_cast<double>(picture.Pixels.size()) ? 15 : 16;
+            const std::size_t room =
+                colourLimit - (shown < static_cast<double>(picture.Pixels.size()) ? 1 : 0);
             const double chosen =
                 100 * TotalError(colours, gamut, ChooseConsoleColours(colours, gamut, room)) /
                 shown;

@@ -378,6 +378,19 @@ std::vector<std::size_t> ChooseConsoleColours(const std::vector<WeightedColour>&
         FillUp(colours, gamut, searched, count);
         searched = ImproveByMoves(colours, gamut, searched);
         fromFrequent = ImproveByMoves(colours, gamut, frequent);
+        // The Master System's colours are Game Gear colours too (levels 0, 5, 10 and 15), so
+        // its choice, moved on the finer grid, is a third start that can only help.
+        const ConsoleGamut sms = MakeConsoleGamut(Console::Sms);
+        std::vector<std::size_t> fromSms;
+        for (const std::size_t entry : ChooseConsoleColours(colours, sms, count)) {
+            const Color& colour = sms.Colours[entry];
+            fromSms.push_back(static_cast<std::size_t>(colour.R / 17 | (colour.G / 17) << 4 |
+                                                       (colour.B / 17) << 8));
+        }
+        fromSms = ImproveByMoves(colours, gamut, fromSms);
+        if (TotalError(colours, gamut, fromSms) < TotalError(colours, gamut, searched)) {
+            searched = fromSms;
+        }
     }
     return TotalError(colours, gamut, fromFrequent) < TotalError(colours, gamut, searched)
                ? fromFrequent

@@ -31,7 +31,8 @@ double TotalError(const std::vector<WeightedColour>& colours, const ConsoleGamut
 //    moved to a grid neighbour while that lowers the error.
 // Either search also starts from the `count` most frequent console colours (each colour taken
 // as its nearest console colour) and keeps whichever ends lower, so the result is never worse
-// than mapping to the most frequent console colours.
+// than mapping to the most frequent console colours; the Game Gear search also starts from the
+// Master System choice (whose colours the Game Gear has too), so it never does worse than that.
 std::vector<std::size_t> ChooseConsoleColours(const std::vector<WeightedColour>& colours,
                                               const ConsoleGamut& gamut, std::size_t count);
 

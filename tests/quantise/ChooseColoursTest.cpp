@@ -88,6 +88,7 @@ TEST(ChooseConsoleColours, FindsTheBestSingleColourOfTheWholeGamut) {
 
 TEST(ChooseConsoleColours, NeverWorseThanTheMostFrequentColoursOnEitherConsole) {
     std::mt19937 random(11);
+    const ConsoleGamut sms = MakeConsoleGamut(Console::Sms);
     for (const Console console : {Console::Sms, Console::Gg}) {
         const ConsoleGamut gamut = MakeConsoleGamut(console);
         for (int round = 0; round < 20; ++round) {
