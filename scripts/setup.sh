@@ -2,7 +2,8 @@
 # Installs the Debian packages that one kind of work needs, when any is missing, plus those named
 # after it. As root it runs apt-get itself; otherwise it prints the line to run.
 #   scripts/setup.sh [build|test|fuzz|bench] [package...]
-#     build  the programs: compiler, CMake, Ninja, the image decoder and the option library (default)
+#     build  the programs: compiler, CMake, Ninja, pkg-config, the image decoders (stb, libspng)
+#            and the option library (default)
 #     test   the programs and their tests, plain or under the sanitizers: adds GoogleTest and
 #            mandoc (the manual pages are linted)
 #     fuzz   the fuzz targets: adds clang and its sanitizer runtime
@@ -11,7 +12,7 @@ set -euo pipefail
 
 purpose=${1:-build}
 [ $# -gt 0 ] && shift
-packages=(cmake ninja-build g++ libstb-dev libcli11-dev)
+packages=(cmake ninja-build g++ pkg-config libstb-dev libcli11-dev libspng-dev)
 case "$purpose" in
     build) ;;
     test) packages+=(libgtest-dev mandoc) ;;

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <stb/stb_image.h>
 
@@ -31,14 +32,22 @@ struct ColourSlot {
 
 } // namespace
 
-IndexedImage LoadDecodedImage(const std::string& path, std::int32_t maxColours) {
+DecodedRgba DecodeToRgba(const DecoderInput& input) {
+    const std::optional<Bytes>& copy = input.Copy;
+    if (copy && copy->size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        throw ImageLoadError("Couldn't decode image: file too large");
+    }
+    const auto copySize = static_cast<int>(copy ? copy->size() : 0);
     int width = 0;
     int height = 0;
     int channelsInFile = 0;
     // The header alone gives the size, as the decoder reads it: a BMP's height is negative when
     // its rows are stored top row first. Sizes the decoder refuses by itself (none, or more than
     // it takes in one direction) are left to it, and so is a file it cannot read at all.
-    if (stbi_info(path.c_str(), &width, &height, &channelsInFile) != 0) {
+    const int known =
+        copy ? stbi_info_from_memory(copy->data(), copySize, &width, &height, &channelsInFile)
+             : stbi_info(input.Path.c_str(), &width, &height, &channelsInFile);
+    if (known != 0) {
         const std::int64_t columns = width;
         const std::int64_t rows = std::abs(std::int64_t{height});
         if (columns >= 1 && rows >= 1 && columns <= DecoderMaxDimension &&
@@ -46,24 +55,38 @@ IndexedImage LoadDecodedImage(const std::string& path, std::int32_t maxColours) 
             CheckImageSize(static_cast<std::uint64_t>(columns), static_cast<std::uint64_t>(rows));
         }
     }
-    const std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> pixels(
-        stbi_load(path.c_str(), &width, &height, &channelsInFile, 4), &stbi_image_free);
-    if (!pixels) {
+    DecodedRgba decoded;
+    decoded.Pixels = RgbaBuffer(
+        copy ? stbi_load_from_memory(copy->data(), copySize, &width, &height, &channelsInFile, 4)
+             : stbi_load(input.Path.c_str(), &width, &height, &channelsInFile, 4),
+        &stbi_image_free);
+    if (!decoded.Pixels) {
         // A few of the decoder's refusals set no reason.
         const char* reason = stbi_failure_reason();
         throw ImageLoadError(std::string("Couldn't decode image: ") +
                              (reason != nullptr ? reason : "corrupt file"));
     }
-
-    // More colours than one-byte indices can address are never allowed, whatever was asked.
-    const std::int32_t limit = std::min(maxColours, MaxIndexableColours);
-
+    if (input.UnseenFault) {
+        throw ImageLoadError(*input.UnseenFault);
+    }
     CheckImageSize(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height));
     // The decoder delivers a BMP of height 0 as an image without pixels; nothing can use one.
     if (width < 1 || height < 1) {
         throw ImageLoadError("Couldn't decode image: empty image (" + std::to_string(width) + "x" +
                              std::to_string(height) + " pixels)");
     }
+    decoded.Width = width;
+    decoded.Height = height;
+    return decoded;
+}
+
+IndexedImage LoadDecodedImage(const DecoderInput& input, std::int32_t maxColours) {
+    const DecodedRgba decoded = DecodeToRgba(input);
+    const std::int32_t width = decoded.Width;
+    const std::int32_t height = decoded.Height;
+
+    // More colours than one-byte indices can address are never allowed, whatever was asked.
+    const std::int32_t limit = std::min(maxColours, MaxIndexableColours);
 
     IndexedImage image;
     image.Width = width;
@@ -82,7 +105,7 @@ IndexedImage LoadDecodedImage(const std::string& path, std::int32_t maxColours) 
     std::vector<ColourSlot> indexOfColour(slotCount);
     ColourSlot* slots = indexOfColour.data();
 
-    const stbi_uc* rgba = pixels.get();
+    const std::uint8_t* rgba = decoded.Pixels.get();
     std::uint8_t* out = image.Pixels.data();
     for (std::size_t i = 0; i < pixelCount; ++i, rgba += 4) {
         std::uint32_t word = 0;

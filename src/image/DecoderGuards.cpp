@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <limits>
 #include <stb/stb_image.h>
+#include <zlib.h>
 
 namespace kestrow {
 namespace {
@@ -358,6 +359,65 @@ void CheckPngChunkLengths(const Bytes& bytes) {
         }
         at += 12 + static_cast<std::size_t>(length);
     }
+}
+
+std::optional<Bytes> LayOutBmpForDecoder(const Bytes& bytes) {
+    const std::uint32_t headerSize = ReadLe(bytes, 14, 4);
+    const bool os2 = headerSize == 12;
+    const std::uint32_t bitsPerPixel = ReadLe(bytes, os2 ? 24 : 28, 2);
+    // Below these depths the decoder reads a colour table and skips to the pixels itself.
+    if (bitsPerPixel < (os2 ? 24u : 16u)) {
+        return std::nullopt;
+    }
+    const bool bitfieldMasks = (headerSize == 40 || headerSize == 56) &&
+                               (bitsPerPixel == 16 || bitsPerPixel == 32) &&
+                               ReadLe(bytes, 30, 4) == 3;
+    const std::uint64_t headersEnd =
+        BmpFileHeaderSize + std::uint64_t{headerSize} + (bitfieldMasks ? 12 : 0);
+    const std::uint64_t pixelOffset = ReadLe(bytes, 10, 4);
+    if (pixelOffset <= headersEnd || pixelOffset > bytes.size()) {
+        return std::nullopt;
+    }
+    Bytes copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(headersEnd));
+    copy.insert(copy.end(), bytes.begin() + static_cast<std::ptrdiff_t>(pixelOffset), bytes.end());
+    for (std::size_t i = 0; i < 4; ++i) {
+        copy[10 + i] = static_cast<std::uint8_t>(headersEnd >> (8 * i));
+    }
+    return copy;
+}
+
+std::optional<std::string> FindPngChecksumFault(const Bytes& bytes) {
+    constexpr std::uint8_t Signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (bytes.size() < sizeof Signature ||
+        !std::equal(std::begin(Signature), std::end(Signature), bytes.begin())) {
+        return std::nullopt;
+    }
+    std::size_t at = sizeof Signature;
+    while (at + 12 <= bytes.size()) {
+        const std::uint64_t length = ReadBe(bytes, at, 4);
+        if (length > bytes.size() - at - 12) {
+            return std::nullopt; // a chunk cut off: the decoder's to refuse
+        }
+        const std::uint32_t type = ReadBe(bytes, at + 4, 4);
+        // Bit 5 of a chunk type's first letter is clear for the chunks a reader must understand.
+        const bool critical = (type & (1u << 29)) == 0;
+        const auto data = static_cast<std::size_t>(length);
+        if (critical) {
+            const uLong checksum =
+                crc32(crc32(0, nullptr, 0), bytes.data() + at + 4, static_cast<uInt>(4 + data));
+            if (checksum != ReadBe(bytes, at + 8 + data, 4)) {
+                const std::string name(bytes.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                                       bytes.begin() + static_cast<std::ptrdiff_t>(at + 8));
+                return "Couldn't decode image: PNG chunk " + name +
+                       " is damaged (its checksum does not match)";
+            }
+        }
+        if (type == PngChunkType("IEND")) {
+            break;
+        }
+        at += 12 + data;
+    }
+    return std::nullopt;
 }
 
 } // namespace kestrow

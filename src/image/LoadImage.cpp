@@ -1,4 +1,4 @@
-// Loading an image: the one way images enter the program. Uncompressed indexed BMP files go to
+// Loading an image: the one way images enter kestrow. Uncompressed indexed BMP files go to
 // kestrow's own reader; every other file is checked for what would make the decoder misbehave and
 // then decoded.
 #include "base/Ascii.hpp"
@@ -6,6 +6,7 @@
 #include "image/BmpReader.hpp"
 #include "image/DecodedImage.hpp"
 #include "image/DecoderGuards.hpp"
+#include "image/ImageFile.hpp"
 #include "image/ImageLimits.hpp"
 #include "image/IndexedImage.hpp"
 
@@ -21,6 +22,30 @@ bool HasPcxExtension(const std::string& path) {
 
 } // namespace
 
+Bytes ReadImageFile(const std::string& path) {
+    if (HasPcxExtension(path)) {
+        throw ImageLoadError("PCX is not supported by this build -- re-save as BMP, PNG or GIF.");
+    }
+    try {
+        return ReadWholeFile(path);
+    } catch (const std::runtime_error& error) {
+        throw ImageLoadError(error.what());
+    }
+}
+
+DecoderInput PrepareDecoderInput(const std::string& path, const Bytes& bytes) {
+    DecoderInput input;
+    input.Path = path;
+    if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') {
+        input.Copy = LayOutBmpForDecoder(bytes);
+        CheckDecodedBmpLength(input.Copy ? *input.Copy : bytes);
+    }
+    CheckJpegHuffmanTables(bytes);
+    CheckPngChunkLengths(bytes);
+    input.UnseenFault = FindPngChecksumFault(bytes);
+    return input;
+}
+
 void CheckImageSize(std::uint64_t width, std::uint64_t height) {
     if (width * height > MaxImagePixels) {
         throw ImageLoadError("Image is " + std::to_string(width) + "x" + std::to_string(height) +
@@ -30,29 +55,19 @@ void CheckImageSize(std::uint64_t width, std::uint64_t height) {
 }
 
 IndexedImage LoadImage(const std::string& path, std::int32_t maxColours) {
-    if (HasPcxExtension(path)) {
-        throw ImageLoadError("PCX is not supported by this build -- re-save as BMP, PNG or GIF.");
-    }
+    DecoderInput input;
     {
-        Bytes bytes;
-        try {
-            bytes = ReadWholeFile(path);
-        } catch (const std::runtime_error& error) {
-            throw ImageLoadError(error.what());
-        }
-        if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') {
-            if (bytes.size() >= BmpMinimumSize) {
-                if (std::optional<IndexedImage> image = ReadIndexedBmp(bytes)) {
-                    return std::move(*image);
-                }
+        const Bytes bytes = ReadImageFile(path);
+        if (bytes.size() >= BmpMinimumSize && bytes[0] == 'B' && bytes[1] == 'M') {
+            if (std::optional<IndexedImage> image = ReadIndexedBmp(bytes)) {
+                return std::move(*image);
             }
-            CheckDecodedBmpLength(bytes);
         }
-        CheckJpegHuffmanTables(bytes);
-        CheckPngChunkLengths(bytes);
+        input = PrepareDecoderInput(path, bytes);
     }
-    // The decoder opens the file again by name; the bytes above are already released.
-    return LoadDecodedImage(path, maxColours);
+    // The decoder opens the file again by name (unless it needs a copy laid out for it); the
+    // bytes above are already released.
+    return LoadDecodedImage(input, maxColours);
 }
 
 } // namespace kestrow

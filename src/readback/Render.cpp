@@ -153,6 +153,21 @@ IndexedImage RenderTileSheet(const std::vector<Tile>& tiles, std::int32_t cellsW
     return image;
 }
 
+IndexedImage PadToWholeTiles(const IndexedImage& image) {
+    IndexedImage padded;
+    padded.Width = (image.Width + 7) / 8 * 8;
+    padded.Height = (image.Height + 7) / 8 * 8;
+    padded.Palette = image.Palette;
+    const auto width = static_cast<std::size_t>(padded.Width);
+    const auto columns = static_cast<std::size_t>(image.Width);
+    padded.Pixels.assign(width * static_cast<std::size_t>(padded.Height), 0);
+    for (std::size_t y = 0; y < static_cast<std::size_t>(image.Height); ++y) {
+        std::copy_n(image.Pixels.begin() + static_cast<std::ptrdiff_t>(y * columns), columns,
+                    padded.Pixels.begin() + static_cast<std::ptrdiff_t>(y * width));
+    }
+    return padded;
+}
+
 std::vector<std::uint8_t> ToRgba(const IndexedImage& image) {
     std::vector<std::uint8_t> rgba;
     rgba.reserve(image.Pixels.size() * 4);

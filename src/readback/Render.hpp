@@ -42,6 +42,10 @@ IndexedImage RenderTilemap(const std::vector<Tile>& tiles, const std::vector<Til
 IndexedImage RenderTileSheet(const std::vector<Tile>& tiles, std::int32_t cellsWide,
                              const std::vector<Color>& palette, bool sprite8x16);
 
+// The image as tile extraction cuts it: widened and heightened to whole 8x8 tiles, the added
+// pixels showing entry 0, as kestrow fills them.
+IndexedImage PadToWholeTiles(const IndexedImage& image);
+
 // Four bytes per pixel (red, green, blue, alpha 255), rows from the top: what SavePngRgba takes.
 std::vector<std::uint8_t> ToRgba(const IndexedImage& image);
 

@@ -1,5 +1,6 @@
 #include "image/IndexedImage.hpp"
 #include "support/Bytes.hpp"
+#include "support/PngFiles.hpp"
 #include "support/TestFiles.hpp"
 
 #include <gtest/gtest.h>
@@ -256,6 +257,61 @@ TEST(LoadImageDecoderGuard, LeavesTheDecodersOwnRefusalsToIt) {
          decoder + "bad DQT type"},
         {"JPEG sequential scan with a spectral start, no AC table", jpegBadSelection,
          decoder + "bad SOS"},
+    };
+    test::ScratchDir scratch;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(LoadResultOf(scratch, c.File), c.Expected);
+    }
+}
+
+} // namespace
+} // namespace kestrow
+
+namespace kestrow {
+namespace {
+
+// The offset of the checksum of the first chunk of the given type.
+std::size_t ChecksumOf(const Bytes& png, const std::string& type) {
+    std::size_t at = 8;
+    while (std::string(png.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                       png.begin() + static_cast<std::ptrdiff_t>(at + 8)) != type) {
+        at += 12 + (std::size_t{png[at]} << 24 | std::size_t{png[at + 1]} << 16 |
+                    std::size_t{png[at + 2]} << 8 | png[at + 3]);
+    }
+    const std::size_t length = std::size_t{png[at]} << 24 | std::size_t{png[at + 1]} << 16 |
+                               std::size_t{png[at + 2]} << 8 | png[at + 3];
+    return at + 8 + length;
+}
+
+Bytes WithChecksumBroken(Bytes png, const std::string& type) {
+    png[ChecksumOf(png, type)] ^= 0x01;
+    return png;
+}
+
+// The decoder reads a PNG whatever its checksums say, so a damaged file could be converted as if
+// it were sound. A critical chunk that fails its checksum is refused, but only once the decoder
+// has found nothing of its own to refuse.
+TEST(LoadImageDecoderGuard, RefusesPngsWhoseCriticalChunksFailTheirChecksums) {
+    const Bytes png = test::BuildIndexedPng(
+        test::IndexedPngSpec{2, 1, 8, {{0, 0, 0, 255}, {255, 255, 255, 255}}, false, {0, 1}});
+    Bytes withText = png;
+    // An ancillary text chunk with a wrong checksum, after the header chunk (8 + 25 bytes).
+    const Bytes text = {0, 0, 0, 1, 't', 'E', 'X', 't', 'a', 0, 0, 0, 0};
+    withText.insert(withText.begin() + 33, text.begin(), text.end());
+    const struct {
+        const char* Name;
+        Bytes File;
+        std::string Expected;
+    } cases[] = {
+        {"sound", png, "loaded 2x1"},
+        {"image data damaged", WithChecksumBroken(png, "IDAT"),
+         "Couldn't decode image: PNG chunk IDAT is damaged (its checksum does not match)"},
+        {"palette damaged", WithChecksumBroken(png, "PLTE"),
+         "Couldn't decode image: PNG chunk PLTE is damaged (its checksum does not match)"},
+        {"ancillary chunk damaged", withText, "loaded 2x1"},
+        {"damaged and of bit depth 3", PngWithChunks(3, OverlongDataChunk),
+         "Couldn't decode image: 1/2/4/8/16-bit only"},
     };
     test::ScratchDir scratch;
     for (const auto& c : cases) {

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "image/IndexedImage.hpp"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kestrow {
+
+// One colour with its opacity: alpha 0 is fully transparent, 255 fully opaque.
+struct RgbaColor {
+    std::uint8_t R = 0;
+    std::uint8_t G = 0;
+    std::uint8_t B = 0;
+    std::uint8_t A = 255;
+
+    friend bool operator==(const RgbaColor&, const RgbaColor&) = default;
+};
+
+// A picture as a paint program saved it: every pixel's colour and opacity, and, for a file that
+// stores a palette (indexed PNG, 1/4/8-bit BMP), that palette in file order with each pixel's
+// entry. Pixel (x, y) is Pixels[y * Width + x] (and Indices[y * Width + x]).
+struct Picture {
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    std::vector<RgbaColor> Pixels;
+    // Empty for a picture without a palette. A PNG's entries carry their tRNS opacity.
+    std::vector<RgbaColor> Palette;
+    std::vector<std::uint8_t> Indices;
+};
+
+inline bool HasPalette(const Picture& picture) {
+    return !picture.Palette.empty();
+}
+
+// Reads an image file keeping what the paint program stored: an indexed PNG through libspng
+// (PLTE and tRNS order kept), an uncompressed 1/4/8-bit BMP through ReadIndexedBmp, and every
+// other file decoded to RGBA as LoadImage decodes it, with the same checks and size limit.
+// Throws ImageLoadError with a message ready for the user.
+Picture LoadPicture(const std::string& path);
+
+} // namespace kestrow

@@ -1,0 +1,246 @@
+#include "palette/PaletteFiles.hpp"
+
+#include "base/Ascii.hpp"
+#include "base/Files.hpp"
+#include "palette/Palette.hpp"
+
+#include <charconv>
+#include <filesystem>
+#include <stdexcept>
+#include <string_view>
+
+namespace kestrow {
+namespace {
+
+constexpr std::size_t ActColourCount = 256;
+constexpr std::size_t ActTableSize = 3 * ActColourCount;
+constexpr std::size_t ActTableWithCountSize = ActTableSize + 4;
+
+std::string Quoted(const std::string& text) {
+    return "'" + text + "'";
+}
+
+// The file's lines without their line ends ("\n" or "\r\n") or trailing white space.
+std::vector<std::string> LinesOf(const Bytes& contents) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (const std::uint8_t byte : contents) {
+        if (byte == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += static_cast<char>(byte);
+        }
+    }
+    if (!line.empty()) {
+        lines.push_back(line);
+    }
+    for (std::string& text : lines) {
+        while (!text.empty() &&
+               (text.back() == '\r' || text.back() == ' ' || text.back() == '\t')) {
+            text.pop_back();
+        }
+    }
+    return lines;
+}
+
+std::string_view SkipSpace(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    return text;
+}
+
+// Reads one whole number 0-255 from the front of `text`, after any white space.
+std::optional<std::uint8_t> TakeChannel(std::string_view& text) {
+    text = SkipSpace(text);
+    int value = -1;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || value < 0 || value > 255) {
+        return std::nullopt;
+    }
+    text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+    return static_cast<std::uint8_t>(value);
+}
+
+// "R G B" followed by white space and anything (GIMP's colour name) or nothing.
+std::optional<Color> ParseRgbLine(std::string_view text, bool nameAllowed) {
+    Color colour;
+    for (std::uint8_t* channel : {&colour.R, &colour.G, &colour.B}) {
+        const std::optional<std::uint8_t> value = TakeChannel(text);
+        if (!value || (!text.empty() && text.front() != ' ' && text.front() != '\t')) {
+            return std::nullopt;
+        }
+        *channel = *value;
+    }
+    if (!nameAllowed && !SkipSpace(text).empty()) {
+        return std::nullopt;
+    }
+    return colour;
+}
+
+[[noreturn]] void ThrowLineError(const std::string& path, std::size_t line,
+                                 const std::string& what) {
+    throw std::runtime_error(Quoted(path) + " line " + std::to_string(line + 1) + ": " + what);
+}
+
+std::vector<Color> ParseJasc(const std::vector<std::string>& lines, const std::string& path) {
+    if (lines.size() < 3 || lines[1] != "0100") {
+        throw std::runtime_error(Quoted(path) +
+                                 " is not a JASC palette: its second line must be 0100.");
+    }
+    const std::string& countText = lines[2];
+    int count = 0;
+    const char* end = countText.data() + countText.size();
+    const auto parsed = std::from_chars(countText.data(), end, count);
+    if (parsed.ec != std::errc() || parsed.ptr != end || count < 1 || count > 256) {
+        ThrowLineError(path, 2,
+                       "expected a colour count of 1 to 256, got " + Quoted(countText) + ".");
+    }
+    std::vector<Color> colours;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(count); ++k) {
+        const std::size_t at = 3 + k;
+        if (at >= lines.size()) {
+            throw std::runtime_error(Quoted(path) + " ends after " + std::to_string(k) +
+                                     " of its " + std::to_string(count) + " colours.");
+        }
+        const std::optional<Color> colour = ParseRgbLine(lines[at], false);
+        if (!colour) {
+            ThrowLineError(path, at,
+                           "expected three numbers 0-255, got " + Quoted(lines[at]) + ".");
+        }
+        colours.push_back(*colour);
+    }
+    return colours;
+}
+
+std::vector<Color> ParseGimp(const std::vector<std::string>& lines, const std::string& path) {
+    std::vector<Color> colours;
+    for (std::size_t at = 1; at < lines.size(); ++at) {
+        const std::string_view text = SkipSpace(lines[at]);
+        if (text.empty() || text.front() == '#' || text.rfind("Name:", 0) == 0 ||
+            text.rfind("Columns:", 0) == 0) {
+            continue;
+        }
+        const std::optional<Color> colour = ParseRgbLine(text, true);
+        if (!colour) {
+            ThrowLineError(path, at,
+                           "expected three numbers 0-255 and a name, got " + Quoted(lines[at]) +
+                               ".");
+        }
+        colours.push_back(*colour);
+    }
+    return colours;
+}
+
+std::optional<std::uint8_t> HexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return static_cast<std::uint8_t>(c - '0');
+    }
+    if (c >= 'a' && c <= 'f') {
+        return static_cast<std::uint8_t>(c - 'a' + 10);
+    }
+    if (c >= 'A' && c <= 'F') {
+        return static_cast<std::uint8_t>(c - 'A' + 10);
+    }
+    return std::nullopt;
+}
+
+std::vector<Color> ParseHexList(const std::vector<std::string>& lines, const std::string& path) {
+    std::vector<Color> colours;
+    for (std::size_t at = 0; at < lines.size(); ++at) {
+        const std::optional<Color> colour = ParseHexColour(std::string(SkipSpace(lines[at])));
+        if (SkipSpace(lines[at]).empty()) {
+            continue;
+        }
+        if (!colour) {
+            ThrowLineError(path, at, "expected RRGGBB, got " + Quoted(lines[at]) + ".");
+        }
+        colours.push_back(*colour);
+    }
+    return colours;
+}
+
+std::vector<Color> ParseAct(const Bytes& contents, const std::string& path) {
+    if (contents.size() != ActTableSize && contents.size() != ActTableWithCountSize) {
+        throw std::runtime_error(Quoted(path) + " is not a Photoshop colour table: it has " +
+                                 std::to_string(contents.size()) + " bytes, not 768 or 772.");
+    }
+    std::size_t count = ActColourCount;
+    if (contents.size() == ActTableWithCountSize) {
+        count = std::size_t{contents[ActTableSize]} << 8 | contents[ActTableSize + 1];
+        if (count < 1 || count > ActColourCount) {
+            throw std::runtime_error(Quoted(path) + " says it holds " + std::to_string(count) +
+                                     " colours; a Photoshop colour table holds 1 to 256.");
+        }
+    }
+    std::vector<Color> colours;
+    for (std::size_t k = 0; k < count; ++k) {
+        colours.push_back(Color{contents[3 * k], contents[3 * k + 1], contents[3 * k + 2]});
+    }
+    return colours;
+}
+
+} // namespace
+
+std::optional<Color> ParseHexColour(const std::string& text) {
+    std::string_view digits = text;
+    if (!digits.empty() && digits.front() == '#') {
+        digits.remove_prefix(1);
+    }
+    if (digits.size() != 6) {
+        return std::nullopt;
+    }
+    std::uint8_t channels[3] = {};
+    for (std::size_t k = 0; k < 6; ++k) {
+        const std::optional<std::uint8_t> digit = HexDigit(digits[k]);
+        if (!digit) {
+            return std::nullopt;
+        }
+        channels[k / 2] = static_cast<std::uint8_t>(channels[k / 2] << 4 | *digit);
+    }
+    return Color{channels[0], channels[1], channels[2]};
+}
+
+std::vector<Color> ParsePaletteFile(const Bytes& contents, const std::string& path,
+                                    std::optional<PaletteFormat> kestrowFormat) {
+    std::vector<Color> colours;
+    const std::string extension = ToLowerAscii(std::filesystem::path(path).extension().string());
+    if (kestrowFormat) {
+        colours = DecodePaletteBin(contents, *kestrowFormat);
+    } else {
+        const std::vector<std::string> lines = LinesOf(contents);
+        const std::string first = lines.empty() ? std::string() : lines.front();
+        if (first == "JASC-PAL") {
+            colours = ParseJasc(lines, path);
+        } else if (first == "GIMP Palette") {
+            colours = ParseGimp(lines, path);
+        } else if (extension == ".act") {
+            colours = ParseAct(contents, path);
+        } else if (extension == ".hex") {
+            colours = ParseHexList(lines, path);
+        } else if (extension == ".pal") {
+            throw std::runtime_error(Quoted(path) +
+                                     " is not a JASC palette: its first line must be JASC-PAL.");
+        } else if (extension == ".gpl") {
+            throw std::runtime_error(
+                Quoted(path) + " is not a GIMP palette: its first line must be GIMP Palette.");
+        } else {
+            throw std::runtime_error(
+                "Can't tell the format of palette file " + Quoted(path) +
+                ": give a JASC .pal, GIMP .gpl, Photoshop .act or .hex file, or --palette-format "
+                "sms|gg for a kestrow palette file.");
+        }
+    }
+    if (colours.empty()) {
+        throw std::runtime_error("Palette file " + Quoted(path) + " holds no colours.");
+    }
+    return colours;
+}
+
+std::vector<Color> ReadPaletteFile(const std::string& path,
+                                   std::optional<PaletteFormat> kestrowFormat) {
+    return ParsePaletteFile(ReadWholeFile(path), path, kestrowFormat);
+}
+
+} // namespace kestrow

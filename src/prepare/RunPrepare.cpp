@@ -1,0 +1,289 @@
+// The kestrow-prepare front end: reads the options, calls the core to load, prepare and write
+// the picture, and is the only part of the program that prints or picks the exit status.
+#include "prepare/RunPrepare.hpp"
+
+#include "base/Ascii.hpp"
+#include "base/Files.hpp"
+#include "base/FormatCatalogue.hpp"
+#include "frontend/CommandLine.hpp"
+#include "frontend/ExtractionOptions.hpp"
+#include "frontend/Messages.hpp"
+#include "image/Picture.hpp"
+#include "output/BmpWriter.hpp"
+#include "palette/PaletteFiles.hpp"
+#include "quantise/PreparePicture.hpp"
+#include "readback/PngWriter.hpp"
+#include "readback/Render.hpp"
+
+#include <cstdio>
+#include <filesystem>
+#include <new>
+#include <stdexcept>
+#include <string>
+
+namespace kestrow {
+namespace {
+
+constexpr char Program[] = "kestrow-prepare";
+
+constexpr char Description[] =
+    "Turns a picture from a paint program into a 4-bit BMP of at most 16 console colours, which "
+    "kestrow reads with its palette kept entry for entry.";
+
+constexpr char Footer[] =
+    "How the palette is made:\n"
+    "  An indexed picture (PNG with a palette, 1/4/8-bit BMP) whose used entries all lie\n"
+    "  below --colours keeps every pixel's index: colour n in the paint program is\n"
+    "  colour n on the console, and its entries are snapped to console colours in place.\n"
+    "  A used transparent entry other than 0 stays too, with a warning: --transparent\n"
+    "  '#RRGGBB' with its colour moves it to 0 and the entries before it up one.\n"
+    "  An indexed picture that uses entries at or past --colours can't keep its indices:\n"
+    "  its colours are chosen as for a truecolour picture, with a warning naming those\n"
+    "  entries. To reduce an indexed picture on purpose, give --colours N below its\n"
+    "  highest used entry; to fix the order, give --palette FILE.\n"
+    "  With --palette, the palette is that file's colours in its order, snapped to the\n"
+    "  console; each pixel takes its nearest colour.\n"
+    "  Otherwise the console colours that make the total visible error lowest (measured\n"
+    "  in Oklab) are chosen; transparent pixels take colour 0 and the other colours\n"
+    "  follow in order of first appearance from the top-left pixel.\n"
+    "\n"
+    "Standard output gets one line: the size, the colours used, the mean error (Oklab\n"
+    "distance x 100 per shown pixel) and the source colours that became one console\n"
+    "colour. Errors are one line on standard error with status 1, and no file is\n"
+    "written.\n";
+
+// A mistake on the command line that the option library does not see.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+std::string Quoted(const std::string& text) {
+    return "'" + text + "'";
+}
+
+struct PrepareArgs {
+    std::string InputPath;
+    std::string OutputPath;
+    std::string ConsoleWord = "sms";
+    std::string PalettePath;
+    std::string PaletteFormatWord;
+    std::string ColoursText = "16";
+    std::string TransparentText = "auto";
+    std::string DitherWord = "none";
+    std::string PreviewPath;
+};
+
+Console ParseConsole(const std::string& word) {
+    const std::string folded = ToLowerAscii(word);
+    if (folded == "sms") {
+        return Console::Sms;
+    }
+    if (folded == "gg") {
+        return Console::Gg;
+    }
+    throw UsageError("--console takes sms or gg, not " + Quoted(word) + ".");
+}
+
+DitherMethod ParseDither(const std::string& word) {
+    const std::string folded = ToLowerAscii(word);
+    if (folded == "none") {
+        return DitherMethod::None;
+    }
+    if (folded == "ordered") {
+        return DitherMethod::Ordered;
+    }
+    if (folded == "diffusion") {
+        return DitherMethod::Diffusion;
+    }
+    throw UsageError("--dither takes none, ordered or diffusion, not " + Quoted(word) + ".");
+}
+
+void ReadTransparency(const std::string& text, PrepareOptions& options) {
+    const std::string folded = ToLowerAscii(text);
+    if (folded == "auto") {
+        options.Transparency = TransparencyMode::Auto;
+        return;
+    }
+    if (folded == "none") {
+        options.Transparency = TransparencyMode::None;
+        return;
+    }
+    const std::optional<Color> colour = ParseHexColour(text);
+    if (!colour) {
+        throw UsageError("--transparent takes auto, none or a colour #RRGGBB, not " + Quoted(text) +
+                         ".");
+    }
+    options.Transparency = TransparencyMode::Colour;
+    options.TransparentColour = *colour;
+}
+
+PrepareOptions ReadOptions(const PrepareArgs& args) {
+    PrepareOptions options;
+    options.Target = ParseConsole(args.ConsoleWord);
+    const std::optional<std::int32_t> colours = ParseInteger(args.ColoursText);
+    if (!colours || *colours < 1 || *colours > 16) {
+        throw UsageError("--colours takes a whole number from 1 to 16, not " +
+                         Quoted(args.ColoursText) + ".");
+    }
+    options.MaxColours = *colours;
+    ReadTransparency(args.TransparentText, options);
+    options.Dither = ParseDither(args.DitherWord);
+    if (args.PalettePath.empty()) {
+        if (!args.PaletteFormatWord.empty()) {
+            throw UsageError("--palette-format is given without --palette.");
+        }
+        return options;
+    }
+    std::optional<PaletteFormat> kestrowFormat;
+    if (!args.PaletteFormatWord.empty()) {
+        kestrowFormat = ParsePaletteFormat(args.PaletteFormatWord);
+        if (!kestrowFormat || *kestrowFormat == PaletteFormat::Cl123) {
+            throw UsageError("--palette-format takes sms or gg, not " +
+                             Quoted(args.PaletteFormatWord) + ".");
+        }
+    }
+    options.Palette = ReadPaletteFile(args.PalettePath, kestrowFormat);
+    return options;
+}
+
+std::string HexOf(const Color& colour) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", colour.R, colour.G, colour.B);
+    return text;
+}
+
+// At most this many source colours of a group are named; the rest are counted.
+constexpr std::size_t NamedSources = 3;
+
+std::string DescribeMerges(const std::vector<MergedColours>& merged) {
+    if (merged.empty()) {
+        return "no two source colours became one console colour";
+    }
+    std::string text;
+    for (const MergedColours& group : merged) {
+        text += text.empty() ? "" : "; ";
+        std::uint64_t restPixels = 0;
+        for (std::size_t k = 0; k < group.Sources.size(); ++k) {
+            const SourceColour& source = group.Sources[k];
+            if (k < NamedSources || group.Sources.size() == NamedSources + 1) {
+                text += (k == 0 ? "" : " + ") + HexOf(source.Colour) + " (" +
+                        std::to_string(source.Pixels) + " px)";
+            } else {
+                restPixels += source.Pixels;
+            }
+        }
+        if (restPixels > 0) {
+            text += " + " + std::to_string(group.Sources.size() - NamedSources) + " more (" +
+                    std::to_string(restPixels) + " px)";
+        }
+        text += " -> " + HexOf(group.ConsoleColour);
+    }
+    return text;
+}
+
+std::string DescribeSource(PaletteSource source, Console target) {
+    switch (source) {
+    case PaletteSource::KeptIndices:
+        return "at the picture's own palette entries";
+    case PaletteSource::PaletteFile:
+        return "from the palette file";
+    default:
+        return target == Console::Sms ? "chosen for the Master System" : "chosen for the Game Gear";
+    }
+}
+
+int Prepare(const PrepareArgs& args) {
+    const PrepareOptions options = ReadOptions(args);
+    Picture picture;
+    try {
+        picture = LoadPicture(args.InputPath);
+    } catch (const std::exception& error) {
+        throw std::runtime_error("Couldn't load " + Quoted(args.InputPath) + ": " + error.what());
+    }
+    const PreparedPicture prepared = PreparePicture(picture, options);
+    const Bytes bmp = EncodeBmp4(prepared.Image);
+
+    // The preview goes first, and away again if the picture can't be written, so a failed run
+    // leaves neither file behind.
+    if (!args.PreviewPath.empty()) {
+        const IndexedImage shown = PadToWholeTiles(prepared.Image);
+        SavePngRgba(args.PreviewPath, shown.Width, shown.Height, ToRgba(shown));
+    }
+    try {
+        WriteBinaryFile(args.OutputPath, bmp);
+    } catch (const std::exception&) {
+        if (!args.PreviewPath.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove(args.PreviewPath, ignored);
+        }
+        throw;
+    }
+
+    for (const std::string& warning : prepared.Warnings) {
+        PrintError("%s: warning: %s\n", Program, warning.c_str());
+    }
+    char error[32];
+    std::snprintf(error, sizeof error, "%.2f", prepared.MeanError);
+    PrintProgress("Wrote %s: %dx%d, %d colour%s %s, mean error %s; %s.\n",
+                  Quoted(args.OutputPath).c_str(), prepared.Image.Width, prepared.Image.Height,
+                  prepared.ColoursUsed, prepared.ColoursUsed == 1 ? "" : "s",
+                  DescribeSource(prepared.Source, options.Target).c_str(), error,
+                  DescribeMerges(prepared.Merged).c_str());
+    return 0;
+}
+
+} // namespace
+
+int RunPrepare(int argc, char** argv) {
+    CLI::App app(Description, Program);
+    PrepareArgs args;
+    app.add_option("IN", args.InputPath, "picture to prepare: PNG, BMP, GIF or JPEG")
+        ->required()
+        ->option_text("FILE");
+    app.add_option("-o,--output", args.OutputPath, "4-bit BMP to write (required)")
+        ->required()
+        ->option_text("FILE");
+    app.add_option("--console", args.ConsoleWord,
+                   "sms: Master System colours, 2 bits per channel (default); gg: Game Gear, "
+                   "4 bits per channel")
+        ->option_text("sms|gg");
+    app.add_option("--palette", args.PalettePath,
+                   "use this palette in its order: JASC .pal, GIMP .gpl, Photoshop .act, .hex "
+                   "(one RRGGBB a line), or a kestrow palette file with --palette-format")
+        ->option_text("FILE");
+    app.add_option("--palette-format", args.PaletteFormatWord,
+                   "the --palette file is a kestrow palette file: sms (one byte a colour) or gg "
+                   "(two bytes)")
+        ->option_text("sms|gg");
+    app.add_option("--colours", args.ColoursText, "at most N colours, 1 to 16 (default 16)")
+        ->option_text("N");
+    app.add_option("--transparent", args.TransparentText,
+                   "which pixels become colour 0: auto (default: pixels with alpha below 128), "
+                   "none, or the pixels of one colour (and those with alpha below 128)")
+        ->option_text("auto|none|#RRGGBB");
+    app.add_option("--dither", args.DitherWord,
+                   "how pixels are mapped to the chosen colours: none (default, nearest colour), "
+                   "ordered (8x8 pattern) or diffusion (Floyd-Steinberg)")
+        ->option_text("none|ordered|diffusion");
+    app.add_option("--preview", args.PreviewPath,
+                   "also write the picture as the console shows it, as a PNG of whole 8x8 tiles")
+        ->option_text("FILE");
+    app.footer(Footer);
+    AddVersionFlag(app, Program);
+    try {
+        ParseArguments(app, ArgumentsOf(argc, argv));
+    } catch (const CLI::ParseError& stop) {
+        return ReportParseStop(Program, app, stop);
+    }
+    try {
+        return Prepare(args);
+    } catch (const std::bad_alloc&) {
+        PrintError("%s: Out of memory -- the run was stopped.\n", Program);
+    } catch (const std::exception& error) {
+        PrintError("%s: %s\n", Program, error.what());
+    }
+    return 1;
+}
+
+} // namespace kestrow

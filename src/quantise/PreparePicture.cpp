@@ -1,0 +1,609 @@
+#include "quantise/PreparePicture.hpp"
+
+#include "quantise/ChooseColours.hpp"
+#include "quantise/Oklab.hpp"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <map>
+#include <stdexcept>
+
+namespace kestrow {
+namespace {
+
+constexpr std::size_t PaletteSize = 16;
+constexpr std::uint32_t NoColour = 0xFFFFFFFF;
+// Above this many distinct colours the choice works on colours rounded to 5 bits per channel
+// (at most 32768 of them): far finer than the 2 or 4 bits a console keeps, and it bounds the
+// work on photographs and gradients.
+constexpr std::size_t MaxExactColours = 32768;
+constexpr std::uint8_t OpaqueAlpha = 128;
+
+std::uint32_t KeyOf(const RgbaColor& pixel) {
+    return std::uint32_t{pixel.R} << 16 | std::uint32_t{pixel.G} << 8 | pixel.B;
+}
+
+Color RgbOf(const RgbaColor& pixel) {
+    return Color{pixel.R, pixel.G, pixel.B};
+}
+
+std::string HexOf(const Color& colour) {
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    std::string text = "#";
+    for (const std::uint8_t channel : {colour.R, colour.G, colour.B}) {
+        text += Digits[channel >> 4];
+        text += Digits[channel & 0xF];
+    }
+    return text;
+}
+
+bool IsTransparent(const RgbaColor& pixel, const PrepareOptions& options) {
+    switch (options.Transparency) {
+    case TransparencyMode::None:
+        return false;
+    case TransparencyMode::Colour:
+        return pixel.A < OpaqueAlpha || RgbOf(pixel) == options.TransparentColour;
+    default:
+        return pixel.A < OpaqueAlpha;
+    }
+}
+
+// The picture's shown colours, numbered in order of first appearance from the top-left pixel,
+// with their pixel counts and each pixel's colour number (NoColour for a transparent pixel).
+struct Histogram {
+    std::vector<Color> Colours;
+    std::vector<std::uint64_t> Counts;
+    std::vector<std::uint32_t> ColourOfPixel;
+    std::optional<Color> FirstTransparent;
+    std::uint64_t ShownPixels = 0;
+};
+
+Histogram CountColours(const Picture& picture, const PrepareOptions& options) {
+    Histogram histogram;
+    histogram.ColourOfPixel.resize(picture.Pixels.size());
+    // Open addressing on the 24-bit colour, grown to stay at most half full.
+    std::vector<std::uint32_t> keys(1024, NoColour);
+    std::vector<std::uint32_t> numbers(1024);
+    int shift = 32 - std::countr_zero(keys.size());
+    const auto insert = [&](std::uint32_t key, std::uint32_t number) {
+        std::size_t slot = (key * 0x9E3779B1u) >> shift;
+        while (keys[slot] != NoColour) {
+            slot = (slot + 1) & (keys.size() - 1);
+        }
+        keys[slot] = key;
+        numbers[slot] = number;
+    };
+    std::uint32_t lastKey = NoColour;
+    std::uint32_t lastNumber = 0;
+    for (std::size_t i = 0; i < picture.Pixels.size(); ++i) {
+        const RgbaColor& pixel = picture.Pixels[i];
+        if (IsTransparent(pixel, options)) {
+            if (!histogram.FirstTransparent) {
+                histogram.FirstTransparent = RgbOf(pixel);
+            }
+            histogram.ColourOfPixel[i] = NoColour;
+            continue;
+        }
+        const std::uint32_t key = KeyOf(pixel);
+        if (key != lastKey) {
+            std::size_t slot = (key * 0x9E3779B1u) >> shift;
+            while (keys[slot] != key && keys[slot] != NoColour) {
+                slot = (slot + 1) & (keys.size() - 1);
+            }
+            if (keys[slot] == NoColour) {
+                const auto number = static_cast<std::uint32_t>(histogram.Colours.size());
+                histogram.Colours.push_back(RgbOf(pixel));
+                histogram.Counts.push_back(0);
+                if (2 * histogram.Colours.size() > keys.size()) {
+                    std::vector<std::uint32_t> oldKeys(2 * keys.size(), NoColour);
+                    oldKeys.swap(keys);
+                    std::vector<std::uint32_t> oldNumbers(keys.size());
+                    oldNumbers.swap(numbers);
+                    shift = 32 - std::countr_zero(keys.size());
+                    for (std::size_t s = 0; s < oldKeys.size(); ++s) {
+                        if (oldKeys[s] != NoColour) {
+                            insert(oldKeys[s], oldNumbers[s]);
+                        }
+                    }
+                    insert(key, number);
+                } else {
+                    keys[slot] = key;
+                    numbers[slot] = number;
+                }
+                lastNumber = number;
+            } else {
+                lastNumber = numbers[slot];
+            }
+            lastKey = key;
+        }
+        histogram.ColourOfPixel[i] = lastNumber;
+        ++histogram.Counts[lastNumber];
+        ++histogram.ShownPixels;
+    }
+    return histogram;
+}
+
+std::vector<Lab> PositionsOf(const std::vector<Color>& colours) {
+    std::vector<Lab> positions;
+    positions.reserve(colours.size());
+    for (const Color& colour : colours) {
+        positions.push_back(ToOklab(colour));
+    }
+    return positions;
+}
+
+// The histogram as the colour choice sees it: every colour, or, past MaxExactColours, colours
+// rounded to 5 bits per channel, each at the weighted mean position of the colours it holds.
+std::vector<WeightedColour> ChoiceInput(const Histogram& histogram,
+                                        const std::vector<Lab>& positions) {
+    std::vector<WeightedColour> input;
+    if (histogram.Colours.size() <= MaxExactColours) {
+        for (std::size_t k = 0; k < histogram.Colours.size(); ++k) {
+            input.push_back(WeightedColour{histogram.Colours[k], positions[k],
+                                           static_cast<double>(histogram.Counts[k])});
+        }
+        return input;
+    }
+    std::vector<std::array<double, 4>> sums(MaxExactColours, {0, 0, 0, 0});
+    for (std::size_t k = 0; k < histogram.Colours.size(); ++k) {
+        const Color& colour = histogram.Colours[k];
+        const std::size_t bucket = (colour.R >> 3) << 10 | (colour.G >> 3) << 5 | colour.B >> 3;
+        const auto weight = static_cast<double>(histogram.Counts[k]);
+        sums[bucket][0] += weight;
+        sums[bucket][1] += weight * positions[k].L;
+        sums[bucket][2] += weight * positions[k].A;
+        sums[bucket][3] += weight * positions[k].B;
+    }
+    for (const std::array<double, 4>& sum : sums) {
+        if (sum[0] > 0) {
+            const Lab mean{static_cast<float>(sum[1] / sum[0]), static_cast<float>(sum[2] / sum[0]),
+                           static_cast<float>(sum[3] / sum[0])};
+            input.push_back(WeightedColour{OklabToColor(mean), mean, sum[0]});
+        }
+    }
+    return input;
+}
+
+// Where each pixel goes among a list of colours: Slots[i] is the colour of pixel i (NoSlot for
+// a transparent pixel), NearestOfColour[k] the nearest colour of histogram colour k.
+constexpr std::uint8_t NoSlot = 0xFF;
+
+struct Mapping {
+    std::vector<std::uint8_t> Slots;
+    std::vector<std::uint8_t> NearestOfColour;
+};
+
+std::uint8_t NearestSlot(const Lab& position, const std::vector<Lab>& targets) {
+    std::uint8_t best = 0;
+    float bestDistance = DistanceSquared(position, targets[0]);
+    for (std::size_t k = 1; k < targets.size(); ++k) {
+        const float d = DistanceSquared(position, targets[k]);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = static_cast<std::uint8_t>(k);
+        }
+    }
+    return best;
+}
+
+// The 8x8 ordered-dither thresholds, 0-63.
+constexpr std::array<std::uint8_t, 64> BayerMatrix = {
+    0,  32, 8,  40, 2,  34, 10, 42, 48, 16, 56, 24, 50, 18, 58, 26, 12, 44, 4,  36, 14, 46,
+    6,  38, 60, 28, 52, 20, 62, 30, 54, 22, 3,  35, 11, 43, 1,  33, 9,  41, 51, 19, 59, 27,
+    49, 17, 57, 25, 15, 47, 7,  39, 13, 45, 5,  37, 63, 31, 55, 23, 61, 29, 53, 21};
+
+// For ordered dithering: the nearest colour, the colour to mix with it and the share of the
+// second in the mix that looks closest (mixing in linear light). A mix is charged a tenth of
+// the contrast of its pattern, so an area keeps its plain colour where one is close enough.
+constexpr float PatternCharge = 0.1f;
+
+struct DitherPair {
+    std::uint8_t First = 0;
+    std::uint8_t Second = 0;
+    float Share = 0;
+};
+
+DitherPair ChooseDitherPair(const Color& colour, const Lab& position, std::uint8_t nearest,
+                            const std::vector<Color>& targets, const std::vector<Lab>& positions) {
+    const LinearRgb p = ToLinear(colour);
+    const LinearRgb a = ToLinear(targets[nearest]);
+    DitherPair best{nearest, nearest, 0};
+    float bestScore = DistanceSquared(position, positions[nearest]);
+    for (std::size_t k = 0; k < targets.size(); ++k) {
+        if (k == nearest) {
+            continue;
+        }
+        const LinearRgb b = ToLinear(targets[k]);
+        const float dr = b.R - a.R;
+        const float dg = b.G - a.G;
+        const float db = b.B - a.B;
+        const float length = dr * dr + dg * dg + db * db;
+        if (length <= 0) {
+            continue;
+        }
+        const float share = std::clamp(
+            ((p.R - a.R) * dr + (p.G - a.G) * dg + (p.B - a.B) * db) / length, 0.0f, 1.0f);
+        const Lab mix =
+            LinearToOklab(LinearRgb{a.R + share * dr, a.G + share * dg, a.B + share * db});
+        const float score =
+            DistanceSquared(position, mix) +
+            PatternCharge * share * (1 - share) * DistanceSquared(positions[nearest], positions[k]);
+        if (score < bestScore) {
+            bestScore = score;
+            best = DitherPair{nearest, static_cast<std::uint8_t>(k), share};
+        }
+    }
+    return best;
+}
+
+Mapping MapPixels(const Picture& picture, const Histogram& histogram,
+                  const std::vector<Lab>& positions, const std::vector<Color>& targets,
+                  DitherMethod dither) {
+    const std::vector<Lab> targetPositions = PositionsOf(targets);
+    Mapping mapping;
+    mapping.NearestOfColour.resize(histogram.Colours.size());
+    for (std::size_t k = 0; k < histogram.Colours.size(); ++k) {
+        mapping.NearestOfColour[k] = NearestSlot(positions[k], targetPositions);
+    }
+    const std::vector<std::uint32_t>& colourOf = histogram.ColourOfPixel;
+    mapping.Slots.resize(colourOf.size());
+    const auto width = static_cast<std::size_t>(picture.Width);
+    const auto height = static_cast<std::size_t>(picture.Height);
+
+    if (dither == DitherMethod::Ordered) {
+        std::vector<DitherPair> pairs;
+        pairs.reserve(histogram.Colours.size());
+        for (std::size_t k = 0; k < histogram.Colours.size(); ++k) {
+            pairs.push_back(ChooseDitherPair(histogram.Colours[k], positions[k],
+                                             mapping.NearestOfColour[k], targets, targetPositions));
+        }
+        for (std::size_t y = 0; y < height; ++y) {
+            for (std::size_t x = 0; x < width; ++x) {
+                const std::size_t i = y * width + x;
+                if (colourOf[i] == NoColour) {
+                    mapping.Slots[i] = NoSlot;
+                    continue;
+                }
+                const DitherPair& pair = pairs[colourOf[i]];
+                const float threshold =
+                    (static_cast<float>(BayerMatrix[(y % 8) * 8 + x % 8]) + 0.5f) / 64.0f;
+                mapping.Slots[i] = pair.Share > threshold ? pair.Second : pair.First;
+            }
+        }
+        return mapping;
+    }
+
+    if (dither == DitherMethod::Diffusion) {
+        // Two rows of carried error in linear light; rows alternate direction.
+        std::vector<LinearRgb> current(width + 2);
+        std::vector<LinearRgb> next(width + 2);
+        std::vector<LinearRgb> targetLight;
+        for (const Color& target : targets) {
+            targetLight.push_back(ToLinear(target));
+        }
+        for (std::size_t y = 0; y < height; ++y) {
+            const bool leftToRight = y % 2 == 0;
+            std::fill(next.begin(), next.end(), LinearRgb{});
+            for (std::size_t step = 0; step < width; ++step) {
+                const std::size_t x = leftToRight ? step : width - 1 - step;
+                const std::size_t i = y * width + x;
+                if (colourOf[i] == NoColour) {
+                    mapping.Slots[i] = NoSlot;
+                    continue;
+                }
+                const LinearRgb source = ToLinear(histogram.Colours[colourOf[i]]);
+                const LinearRgb& carried = current[x + 1];
+                const LinearRgb wanted{std::clamp(source.R + carried.R, 0.0f, 1.0f),
+                                       std::clamp(source.G + carried.G, 0.0f, 1.0f),
+                                       std::clamp(source.B + carried.B, 0.0f, 1.0f)};
+                const std::uint8_t slot = NearestSlot(LinearToOklab(wanted), targetPositions);
+                mapping.Slots[i] = slot;
+                const LinearRgb error{wanted.R - targetLight[slot].R,
+                                      wanted.G - targetLight[slot].G,
+                                      wanted.B - targetLight[slot].B};
+                const auto spread = [&error](LinearRgb& to, float share) {
+                    to.R += error.R * share;
+                    to.G += error.G * share;
+                    to.B += error.B * share;
+                };
+                const std::size_t ahead = leftToRight ? x + 2 : x;
+                const std::size_t behind = leftToRight ? x : x + 2;
+                spread(current[ahead], 7.0f / 16);
+                spread(next[behind], 3.0f / 16);
+                spread(next[x + 1], 5.0f / 16);
+                spread(next[ahead], 1.0f / 16);
+            }
+            current.swap(next);
+        }
+        return mapping;
+    }
+
+    for (std::size_t i = 0; i < colourOf.size(); ++i) {
+        mapping.Slots[i] = colourOf[i] == NoColour ? NoSlot : mapping.NearestOfColour[colourOf[i]];
+    }
+    return mapping;
+}
+
+// The output so far: the image, and the console colour each histogram colour became.
+struct Outcome {
+    IndexedImage Image;
+    std::vector<Color> ConsoleColourOf;
+};
+
+IndexedImage BlankImage(const Picture& picture) {
+    IndexedImage image;
+    image.Width = picture.Width;
+    image.Height = picture.Height;
+    image.Palette.assign(PaletteSize, Color{});
+    image.Pixels.assign(picture.Pixels.size(), 0);
+    return image;
+}
+
+std::string ListEntries(const std::vector<std::size_t>& entries) {
+    std::string text;
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        if (k > 0) {
+            text += k + 1 == entries.size() ? " and " : ", ";
+        }
+        text += std::to_string(entries[k]);
+    }
+    return text;
+}
+
+// Rule 1: the entry each palette entry moves to. With a transparent colour, the first entry of
+// that colour (a used one before an unused one) moves to 0 and the entries before it up one; when
+// no entry has the colour, it takes 0 and every entry moves up one. Beyond lists the used
+// entries that land at or past the colour limit: when there are any, indices can't be kept.
+struct EntryOrder {
+    std::vector<std::size_t> Moved;
+    bool Inserted = false;
+    std::vector<std::size_t> Beyond;
+};
+
+EntryOrder OrderEntries(const Picture& picture, const std::vector<bool>& used,
+                        const PrepareOptions& options) {
+    const std::size_t count = picture.Palette.size();
+    EntryOrder order;
+    std::optional<std::size_t> keyEntry;
+    if (options.Transparency == TransparencyMode::Colour) {
+        for (int pass = 0; pass < 2 && !keyEntry; ++pass) {
+            for (std::size_t j = 0; j < count && !keyEntry; ++j) {
+                if ((pass == 1 || used[j]) &&
+                    RgbOf(picture.Palette[j]) == options.TransparentColour) {
+                    keyEntry = j;
+                }
+            }
+        }
+        order.Inserted = !keyEntry;
+    }
+    for (std::size_t j = 0; j < count; ++j) {
+        std::size_t to = j;
+        if (options.Transparency == TransparencyMode::Colour) {
+            to = !keyEntry || j < *keyEntry ? j + 1 : j == *keyEntry ? 0 : j;
+        }
+        order.Moved.push_back(to);
+        if (used[j] && to >= static_cast<std::size_t>(options.MaxColours)) {
+            order.Beyond.push_back(j);
+        }
+    }
+    return order;
+}
+
+Outcome KeepIndices(const Picture& picture, const Histogram& histogram, const EntryOrder& order,
+                    const std::vector<bool>& used, const ConsoleGamut& gamut,
+                    const PrepareOptions& options, std::vector<std::string>& warnings) {
+    Outcome outcome{BlankImage(picture), std::vector<Color>(histogram.Colours.size())};
+    const auto limit = static_cast<std::size_t>(options.MaxColours);
+    const std::vector<std::size_t>& moved = order.Moved;
+    for (std::size_t j = 0; j < picture.Palette.size(); ++j) {
+        if (moved[j] < limit) {
+            outcome.Image.Palette[moved[j]] = SnapToConsole(gamut, RgbOf(picture.Palette[j]));
+        }
+    }
+    if (order.Inserted) {
+        outcome.Image.Palette[0] = SnapToConsole(gamut, options.TransparentColour);
+    }
+    for (std::size_t i = 0; i < picture.Indices.size(); ++i) {
+        const auto entry = static_cast<std::uint8_t>(moved[picture.Indices[i]]);
+        outcome.Image.Pixels[i] = entry;
+        if (histogram.ColourOfPixel[i] != NoColour) {
+            outcome.ConsoleColourOf[histogram.ColourOfPixel[i]] = outcome.Image.Palette[entry];
+        }
+    }
+    if (options.Transparency == TransparencyMode::Auto) {
+        for (std::size_t j = 1; j < picture.Palette.size(); ++j) {
+            if (used[j] && picture.Palette[j].A < OpaqueAlpha) {
+                const std::string colour = HexOf(RgbOf(picture.Palette[j]));
+                warnings.push_back("Palette entry " + std::to_string(j) + " (" + colour +
+                                   ") is transparent, but the console shows colour 0 as "
+                                   "transparent; --transparent '" +
+                                   colour +
+                                   "' moves that entry to 0 and the entries before it up one.");
+            }
+        }
+    }
+    return outcome;
+}
+
+// Rules 2 and 3: pixels mapped to `targets`, which follow entry 0 when it is kept for
+// transparent pixels. With `firstAppearance`, the targets are numbered in the order the pixels
+// first show them and unshown ones dropped; otherwise they keep their order.
+Outcome MapToTargets(const Picture& picture, const Histogram& histogram,
+                     const std::vector<Lab>& positions, const std::vector<Color>& targets,
+                     std::optional<Color> transparentEntry, bool firstAppearance,
+                     const PrepareOptions& options) {
+    Outcome outcome{BlankImage(picture), std::vector<Color>(histogram.Colours.size())};
+    const std::size_t first = transparentEntry ? 1 : 0;
+    if (transparentEntry) {
+        outcome.Image.Palette[0] = *transparentEntry;
+    }
+    if (targets.empty()) {
+        return outcome;
+    }
+    const Mapping mapping = MapPixels(picture, histogram, positions, targets, options.Dither);
+    std::vector<std::size_t> entryOfSlot(targets.size());
+    for (std::size_t k = 0; k < targets.size(); ++k) {
+        entryOfSlot[k] = firstAppearance ? PaletteSize : first + k;
+    }
+    std::size_t nextEntry = first;
+    for (std::size_t i = 0; i < mapping.Slots.size(); ++i) {
+        const std::uint8_t slot = mapping.Slots[i];
+        if (slot == NoSlot) {
+            outcome.Image.Pixels[i] = 0;
+            continue;
+        }
+        if (entryOfSlot[slot] == PaletteSize) {
+            entryOfSlot[slot] = nextEntry++;
+        }
+        outcome.Image.Pixels[i] = static_cast<std::uint8_t>(entryOfSlot[slot]);
+    }
+    for (std::size_t k = 0; k < targets.size(); ++k) {
+        if (entryOfSlot[k] < PaletteSize) {
+            outcome.Image.Palette[entryOfSlot[k]] = targets[k];
+        }
+    }
+    for (std::size_t k = 0; k < histogram.Colours.size(); ++k) {
+        outcome.ConsoleColourOf[k] = targets[mapping.NearestOfColour[k]];
+    }
+    return outcome;
+}
+
+std::vector<MergedColours> FindMerges(const Histogram& histogram,
+                                      const std::vector<Color>& consoleColourOf) {
+    std::vector<MergedColours> groups;
+    std::map<std::uint32_t, std::size_t> groupOf;
+    for (std::size_t k = 0; k < histogram.Colours.size(); ++k) {
+        const Color& console = consoleColourOf[k];
+        const std::uint32_t key = KeyOf(RgbaColor{console.R, console.G, console.B, 255});
+        const auto [at, added] = groupOf.emplace(key, groups.size());
+        if (added) {
+            groups.push_back(MergedColours{console, {}});
+        }
+        groups[at->second].Sources.push_back(
+            SourceColour{histogram.Colours[k], histogram.Counts[k]});
+    }
+    std::vector<MergedColours> merged;
+    for (MergedColours& group : groups) {
+        if (group.Sources.size() > 1) {
+            std::stable_sort(
+                group.Sources.begin(), group.Sources.end(),
+                [](const SourceColour& a, const SourceColour& b) { return a.Pixels > b.Pixels; });
+            merged.push_back(std::move(group));
+        }
+    }
+    return merged;
+}
+
+} // namespace
+
+PreparedPicture PreparePicture(const Picture& picture, const PrepareOptions& options) {
+    if (options.MaxColours < 1 || options.MaxColours > static_cast<std::int32_t>(PaletteSize)) {
+        throw std::runtime_error("A picture takes 1 to 16 colours, not " +
+                                 std::to_string(options.MaxColours) + ".");
+    }
+    const ConsoleGamut gamut = MakeConsoleGamut(options.Target);
+    const Histogram histogram = CountColours(picture, options);
+    const std::vector<Lab> positions = PositionsOf(histogram.Colours);
+    const bool anyTransparent = histogram.ShownPixels < picture.Pixels.size();
+    const bool keepZero = anyTransparent || options.Transparency == TransparencyMode::Colour;
+    const std::optional<Color> transparentEntry =
+        !keepZero ? std::nullopt
+                  : std::optional<Color>(
+                        SnapToConsole(gamut, options.Transparency == TransparencyMode::Colour
+                                                 ? options.TransparentColour
+                                                 : histogram.FirstTransparent.value_or(Color{})));
+
+    PreparedPicture prepared;
+    Outcome outcome;
+    if (options.Palette) {
+        const std::vector<Color>& file = *options.Palette;
+        if (file.size() > static_cast<std::size_t>(options.MaxColours)) {
+            throw std::runtime_error("The palette file holds " + std::to_string(file.size()) +
+                                     " colours, more than the " +
+                                     std::to_string(options.MaxColours) + " allowed.");
+        }
+        std::vector<Color> snapped;
+        for (const Color& colour : file) {
+            snapped.push_back(SnapToConsole(gamut, colour));
+        }
+        if (keepZero && snapped.size() == 1 && histogram.ShownPixels > 0) {
+            throw std::runtime_error(
+                "The palette file holds one colour, which the transparent pixels take as "
+                "colour 0; the other pixels need at least one more.");
+        }
+        const std::vector<Color> targets(snapped.begin() + (keepZero ? 1 : 0), snapped.end());
+        outcome = MapToTargets(picture, histogram, positions, targets,
+                               keepZero ? std::optional<Color>(snapped[0]) : std::nullopt, false,
+                               options);
+        prepared.Source = PaletteSource::PaletteFile;
+    } else {
+        std::optional<EntryOrder> order;
+        std::vector<bool> used;
+        if (HasPalette(picture)) {
+            used.assign(picture.Palette.size(), false);
+            for (const std::uint8_t entry : picture.Indices) {
+                used[entry] = true;
+            }
+            order = OrderEntries(picture, used, options);
+            if (!order->Beyond.empty()) {
+                prepared.Warnings.push_back(
+                    "The picture uses palette " +
+                    std::string(order->Beyond.size() == 1 ? "entry " : "entries ") +
+                    ListEntries(order->Beyond) + ", which can't keep " +
+                    (order->Beyond.size() == 1 ? "its index" : "their indices") +
+                    " in a palette of " + std::to_string(options.MaxColours) +
+                    " colours, so the colours were chosen anew (give --palette FILE to set "
+                    "their order).");
+                order.reset();
+            }
+        }
+        if (order) {
+            outcome =
+                KeepIndices(picture, histogram, *order, used, gamut, options, prepared.Warnings);
+            prepared.Source = PaletteSource::KeptIndices;
+        } else {
+            const std::size_t room =
+                static_cast<std::size_t>(options.MaxColours) - (keepZero ? 1 : 0);
+            if (room == 0 && histogram.ShownPixels > 0) {
+                throw std::runtime_error(
+                    "--colours 1 leaves no colour for the opaque pixels: colour 0 is the "
+                    "transparent one.");
+            }
+            std::vector<Color> targets;
+            if (room > 0) {
+                for (const std::size_t entry :
+                     ChooseConsoleColours(ChoiceInput(histogram, positions), gamut, room)) {
+                    targets.push_back(gamut.Colours[entry]);
+                }
+            }
+            outcome = MapToTargets(picture, histogram, positions, targets, transparentEntry, true,
+                                   options);
+            prepared.Source = PaletteSource::Chosen;
+        }
+    }
+
+    // The error over the shown pixels, and which entries some pixel shows.
+    std::array<Lab, PaletteSize> entryPositions{};
+    for (std::size_t k = 0; k < PaletteSize; ++k) {
+        entryPositions[k] = ToOklab(outcome.Image.Palette[k]);
+    }
+    std::array<bool, PaletteSize> shown{};
+    double total = 0;
+    for (std::size_t i = 0; i < outcome.Image.Pixels.size(); ++i) {
+        const std::uint8_t entry = outcome.Image.Pixels[i];
+        shown[entry] = true;
+        const std::uint32_t colour = histogram.ColourOfPixel[i];
+        if (colour != NoColour) {
+            total += Distance(positions[colour], entryPositions[entry]);
+        }
+    }
+    prepared.ColoursUsed = static_cast<std::int32_t>(std::count(shown.begin(), shown.end(), true));
+    prepared.MeanError =
+        histogram.ShownPixels == 0 ? 0 : 100 * total / static_cast<double>(histogram.ShownPixels);
+    prepared.Merged = FindMerges(histogram, outcome.ConsoleColourOf);
+    prepared.Image = std::move(outcome.Image);
+    return prepared;
+}
+
+} // namespace kestrow

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "image/IndexedImage.hpp"
+#include "image/Picture.hpp"
+#include "quantise/ConsoleColours.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestrow {
+
+// Which pixels become colour 0, the console's transparent colour.
+enum class TransparencyMode {
+    Auto,   // pixels with alpha below 128
+    None,   // no pixel: alpha is ignored
+    Colour, // pixels of one colour, and pixels with alpha below 128
+};
+
+enum class DitherMethod {
+    None,      // each pixel takes its nearest colour
+    Ordered,   // an 8x8 threshold pattern mixes the two colours that best make up each colour
+    Diffusion, // each pixel's error is spread to the pixels after it (Floyd-Steinberg)
+};
+
+struct PrepareOptions {
+    Console Target = Console::Sms;
+    std::int32_t MaxColours = 16; // 1 to 16
+    // The colours of a palette file, in its order: the output palette is exactly these.
+    std::optional<std::vector<Color>> Palette;
+    TransparencyMode Transparency = TransparencyMode::Auto;
+    Color TransparentColour; // for TransparencyMode::Colour
+    DitherMethod Dither = DitherMethod::None;
+};
+
+// How the palette was arrived at.
+enum class PaletteSource {
+    KeptIndices, // an indexed picture's own entries, each pixel keeping its index
+    PaletteFile, // the given palette, each pixel taking its nearest entry
+    Chosen,      // console colours chosen for the picture
+};
+
+// A source colour and the pixels that show it.
+struct SourceColour {
+    Color Colour;
+    std::uint64_t Pixels = 0;
+};
+
+// Source colours that the console shows as one colour; most pixels first.
+struct MergedColours {
+    Color ConsoleColour;
+    std::vector<SourceColour> Sources;
+};
+
+struct PreparedPicture {
+    // The picture's pixels as palette entries 0-15, and a palette of 16 console colours (entries
+    // past those in use are black).
+    IndexedImage Image;
+    PaletteSource Source = PaletteSource::Chosen;
+    std::int32_t ColoursUsed = 0; // entries that some pixel shows
+    // The mean Oklab distance between each shown (not transparent) pixel's colour and the
+    // console colour it gets, times 100; 0 for a picture without such pixels.
+    double MeanError = 0;
+    std::vector<MergedColours> Merged;
+    // Complete sentences for the user about what could not be done as the picture asks.
+    std::vector<std::string> Warnings;
+};
+
+// Turns a picture into 16 console colours and an index per pixel, kestrow-ready:
+//  1. A picture with a palette whose used entries all lie below MaxColours keeps every pixel's
+//     index, and its palette entries (snapped to the console) stay where they are. With
+//     TransparencyMode::Colour, the first entry of that colour moves to 0 and the entries
+//     before it move up one. A used transparent entry other than 0 gets a warning.
+//  2. With a palette file, its colours in its order, snapped to the console; each pixel takes
+//     its nearest entry (entry 0 is kept for transparent pixels when there are any).
+//  3. Otherwise the at most MaxColours console colours that make the total visible error
+//     lowest are chosen (see ChooseConsoleColours); a picture with a palette that can't keep
+//     its indices gets a warning naming the entries. Transparent pixels take colour 0; the
+//     other colours follow in order of first appearance from the top-left pixel.
+// Every colour is snapped to the console colour that looks nearest. Throws std::runtime_error
+// when the options can't be met (a palette file of more than MaxColours colours, or no colour
+// left for the opaque pixels).
+PreparedPicture PreparePicture(const Picture& picture, const PrepareOptions& options);
+
+} // namespace kestrow

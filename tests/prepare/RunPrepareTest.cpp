@@ -1,0 +1,203 @@
+// The kestrow-prepare program as a user runs it, and kestrow reading what it writes.
+#include "image/BmpReader.hpp"
+#include "image/Picture.hpp"
+#include "quantise/Oklab.hpp"
+#include "readback/PngWriter.hpp"
+#include "support/PngFiles.hpp"
+#include "support/TestFiles.hpp"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace kestrow {
+namespace {
+
+using test::Bytes;
+
+test::ProcessResult RunPrepare(const std::vector<std::string>& args,
+                               const std::filesystem::path& workDir) {
+    return test::RunProgram(KESTROW_PREPARE_BINARY, args, workDir);
+}
+
+class PrepareProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Two pixels: black, then white.
+        SavePngRgba(Dir.File("in.png"), 2, 1, {0, 0, 0, 255, 255, 255, 255, 255});
+    }
+
+    bool Exists(const std::string& name) const { return std::filesystem::exists(Dir.File(name)); }
+
+    // The palette file kestrow saves for a BMP: one Master System byte per entry.
+    Bytes KestrowPalette(const std::string& bmp) {
+        const test::ProcessResult run =
+            test::RunKestrow({bmp, "-savepalette", "p.bin"}, Dir.Path());
+        EXPECT_EQ(run.ExitStatus, 0) << run.Err;
+        return test::ReadFileBytes(Dir.File("p.bin"));
+    }
+
+    test::ScratchDir Dir;
+};
+
+TEST_F(PrepareProgram, ReportsEachMistakeOnOneLineWithStatus1AndWritesNothing) {
+    std::string seventeen;
+    for (int k = 0; k < 17; ++k) {
+        seventeen += "0000" + std::string(k < 10 ? "0" : "") + std::to_string(k) + "\n";
+    }
+    test::WriteFileBytes(Dir.File("many.hex"), Bytes(seventeen.begin(), seventeen.end()));
+    const struct {
+        std::vector<std::string> Args;
+        std::string Message;
+    } cases[] = {
+        {{"in.png", "-o", "out.bmp", "--console", "nes"}, "--console takes sms or gg, not 'nes'."},
+        {{"in.png", "-o", "out.bmp", "--colours", "17"},
+         "--colours takes a whole number from 1 to 16, not '17'."},
+        {{"in.png", "-o", "out.bmp", "--colours", "two"},
+         "--colours takes a whole number from 1 to 16, not 'two'."},
+        {{"in.png", "-o", "out.bmp", "--transparent", "pink"},
+         "--transparent takes auto, none or a colour #RRGGBB, not 'pink'."},
+        {{"in.png", "-o", "out.bmp", "--dither", "fs"},
+         "--dither takes none, ordered or diffusion, not 'fs'."},
+        {{"in.png", "-o", "out.bmp", "--palette-format", "gg"},
+         "--palette-format is given without --palette."},
+        {{"in.png", "-o", "out.bmp", "--palette", "p.bin", "--palette-format", "cl123"},
+         "--palette-format takes sms or gg, not 'cl123'."},
+        {{"in.png", "-o", "out.bmp", "--palette", "none.pal"}, "Couldn't open file: none.pal"},
+        {{"in.png", "-o", "out.bmp", "--palette", "many.hex"},
+         "The palette file holds 17 colours, more than the 16 allowed."},
+        {{"none.png", "-o", "out.bmp"}, "Couldn't load 'none.png': Couldn't open file: none.png"},
+        {{"in.png", "-o", "out.bmp", "--colours", "1", "--transparent", "#000000"},
+         "--colours 1 leaves no colour for the opaque pixels: colour 0 is the transparent one."},
+        {{"in.png", "-o", "missing/out.bmp", "--preview", "preview.png"},
+         "Couldn't open file for writing: missing/out.bmp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Message);
+        const test::ProcessResult run = RunPrepare(c.Args, Dir.Path());
+        EXPECT_EQ(run.ExitStatus, 1);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(run.Err, "kestrow-prepare: " + c.Message + "\n");
+        EXPECT_FALSE(Exists("out.bmp"));
+        EXPECT_FALSE(Exists("preview.png"));
+    }
+    // The option library's own refusals keep the same one-line form.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, {"in.png"}, {"in.png", "-o", "out.bmp", "--sharpen"}}) {
+        const test::ProcessResult run = RunPrepare(args, Dir.Path());
+        EXPECT_EQ(run.ExitStatus, 1);
+        EXPECT_EQ(run.Err.rfind("kestrow-prepare: ", 0), 0u) << run.Err;
+        EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+    }
+}
+
+TEST_F(PrepareProgram, HelpAndVersion) {
+    const test::ProcessResult help = RunPrepare({"--help"}, Dir.Path());
+    EXPECT_EQ(help.ExitStatus, 0);
+    for (const char* text : {"--console", "--palette", "--colours", "--transparent", "--dither",
+                             "--preview", "give --colours N below its"}) {
+        EXPECT_NE(help.Out.find(text), std::string::npos) << text;
+    }
+    const test::ProcessResult version = RunPrepare({"--version"}, Dir.Path());
+    EXPECT_EQ(version.ExitStatus, 0);
+    EXPECT_EQ(version.Out.rfind("kestrow-prepare ", 0), 0u);
+}
+
+TEST_F(PrepareProgram, AnIndexedPngKeepsItsPaletteOrderThroughKestrow) {
+    // Entry 3 is drawn first and entry 0 last, so numbering by first appearance would reverse
+    // the palette; kestrow must see entry n as colour n.
+    test::IndexedPngSpec spec;
+    spec.Width = 8;
+    spec.Height = 8;
+    spec.BitDepth = 4;
+    spec.Palette = {{0, 0, 0, 255}, {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
+    for (int i = 0; i < 64; ++i) {
+        spec.Pixels.push_back(static_cast<std::uint8_t>(3 - i / 16));
+    }
+    test::WriteFileBytes(Dir.File("art.png"), test::BuildIndexedPng(spec));
+    const test::ProcessResult run = RunPrepare({"art.png", "-o", "art.bmp"}, Dir.Path());
+    ASSERT_EQ(run.ExitStatus, 0) << run.Err;
+    EXPECT_EQ(run.Out, "Wrote 'art.bmp': 8x8, 4 colours at the picture's own palette entries, "
+                       "mean error 0.00; no two source colours became one console colour.\n");
+    // --BBGGRR: black, red, green, blue, then black padding.
+    Bytes expected = {0x00, 0x03, 0x0C, 0x30};
+    expected.resize(16, 0x00);
+    EXPECT_EQ(KestrowPalette("art.bmp"), expected);
+    const std::optional<IndexedImage> bmp =
+        ReadIndexedBmp(test::ReadFileBytes(Dir.File("art.bmp")));
+    ASSERT_TRUE(bmp);
+    EXPECT_EQ(bmp->Pixels, spec.Pixels);
+}
+
+TEST_F(PrepareProgram, EachPaletteFileFormatGivesItsOrder) {
+    // Blue, black, red: the order to keep. The picture shows them red first.
+    SavePngRgba(Dir.File("art.png"), 3, 1, {255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 0, 255});
+    std::string jasc = "JASC-PAL\n0100\n3\n0 0 255\n0 0 0\n255 0 0\n";
+    std::string gimp = "GIMP Palette\nName: x\n0 0 255 blue\n0 0 0 black\n255 0 0 red\n";
+    std::string hex = "0000FF\n000000\nFF0000\n";
+    Bytes act(772, 0);
+    act[2] = 255;
+    act[6] = 255;
+    act[769] = 3;
+    test::WriteFileBytes(Dir.File("p.pal"), Bytes(jasc.begin(), jasc.end()));
+    test::WriteFileBytes(Dir.File("p.gpl"), Bytes(gimp.begin(), gimp.end()));
+    test::WriteFileBytes(Dir.File("p.hex"), Bytes(hex.begin(), hex.end()));
+    test::WriteFileBytes(Dir.File("p.act"), act);
+    test::WriteFileBytes(Dir.File("p.sms"), {0x30, 0x00, 0x03});
+    test::WriteFileBytes(Dir.File("p.gg"), {0x00, 0x0F, 0x00, 0x00, 0x0F, 0x00});
+    Bytes expected = {0x30, 0x00, 0x03};
+    expected.resize(16, 0x00);
+    const std::vector<std::vector<std::string>> palettes = {
+        {"--palette", "p.pal"},
+        {"--palette", "p.gpl"},
+        {"--palette", "p.hex"},
+        {"--palette", "p.act"},
+        {"--palette", "p.sms", "--palette-format", "sms"},
+        {"--palette", "p.gg", "--palette-format", "gg"}};
+    for (const std::vector<std::string>& palette : palettes) {
+        SCOPED_TRACE(palette[1]);
+        std::vector<std::string> args = {"art.png", "-o", "art.bmp"};
+        args.insert(args.end(), palette.begin(), palette.end());
+        const test::ProcessResult run = RunPrepare(args, Dir.Path());
+        ASSERT_EQ(run.ExitStatus, 0) << run.Err;
+        EXPECT_EQ(KestrowPalette("art.bmp"), expected);
+        const std::optional<IndexedImage> bmp =
+            ReadIndexedBmp(test::ReadFileBytes(Dir.File("art.bmp")));
+        ASSERT_TRUE(bmp);
+        EXPECT_EQ(bmp->Pixels, (std::vector<std::uint8_t>{2, 0, 1}));
+    }
+}
+
+TEST_F(PrepareProgram, ASpritesTransparentPixelsAreColour0) {
+    // Transparent, red, half-transparent (alpha 100), blue, then opaque black: the black must
+    // not take colour 0.
+    SavePngRgba(Dir.File("sprite.png"), 5, 1,
+                {9, 9, 9, 0, 255, 0, 0, 255, 0, 255, 0, 100, 0, 0, 255, 255, 0, 0, 0, 255});
+    const test::ProcessResult run =
+        RunPrepare({"sprite.png", "-o", "sprite.bmp", "--preview", "preview.png"}, Dir.Path());
+    ASSERT_EQ(run.ExitStatus, 0) << run.Err;
+    const std::optional<IndexedImage> bmp =
+        ReadIndexedBmp(test::ReadFileBytes(Dir.File("sprite.bmp")));
+    ASSERT_TRUE(bmp);
+    EXPECT_EQ(bmp->Pixels, (std::vector<std::uint8_t>{0, 1, 0, 2, 3}));
+    EXPECT_EQ(bmp->Palette[3], (Color{0, 0, 0}));
+    // The preview covers whole tiles: 8x8 pixels.
+    const Picture preview = LoadPicture(Dir.File("preview.png"));
+    EXPECT_EQ(preview.Width, 8);
+    EXPECT_EQ(preview.Height, 8);
+}
+
+TEST_F(PrepareProgram, ReportsTheMergedColoursAndTheMeanError) {
+    // Two reds that the console shows as one, and blue.
+    SavePngRgba(Dir.File("art.png"), 3, 1, {170, 0, 0, 255, 0, 0, 255, 255, 160, 0, 0, 255});
+    const test::ProcessResult run = RunPrepare({"art.png", "-o", "art.bmp"}, Dir.Path());
+    ASSERT_EQ(run.ExitStatus, 0) << run.Err;
+    char error[16];
+    std::snprintf(error, sizeof error, "%.2f",
+                  100 * Distance(ToOklab({160, 0, 0}), ToOklab({170, 0, 0})) / 3);
+    EXPECT_EQ(run.Out, std::string("Wrote 'art.bmp': 3x1, 2 colours chosen for the Master System, "
+                                   "mean error ") +
+                           error + "; #AA0000 (1 px) + #A00000 (1 px) -> #AA0000.\n");
+}
+
+} // namespace
+} // namespace kestrow
