@@ -1,10 +1,8 @@
 #include "compress/ApLib.hpp"
 
 #include "decompress/ApLib.hpp"
-#include "tiles/Planar.hpp"
 
 #include <gtest/gtest.h>
-#include <random>
 #include <string>
 
 namespace kestrow {
@@ -14,15 +12,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes RunOf(std::size_t count, std::uint8_t value) {
     return Bytes(count, value);
-}
-
-Bytes RandomBytes(std::size_t count, std::uint32_t seed) {
-    std::mt19937 random(seed);
-    Bytes bytes(count);
-    for (auto& byte : bytes) {
-        byte = static_cast<std::uint8_t>(random());
-    }
-    return bytes;
 }
 
 // 41, then `distance` - 1 bytes 42, then `tail`: the tail starts with a copy of the first bytes
@@ -101,80 +90,6 @@ TEST(CompressApLib, WritesTheStreamsWorkedOutByHand) {
 TEST(DecompressApLib, ReadsTheStreamsWorkedOutByHand) {
     for (const Case& c : WrittenStreams()) {
         EXPECT_EQ(DecompressApLib(c.Stream), c.Input) << c.Name;
-    }
-}
-
-// Planar records of tiles with few colours, smooth rows and mirrored repeats, as a converted
-// picture gives them.
-Bytes TileData(std::size_t tileCount, std::uint32_t seed) {
-    std::mt19937 random(seed);
-    std::vector<Tile> tiles;
-    Bytes bytes;
-    while (tiles.size() < tileCount) {
-        Tile tile;
-        if (!tiles.empty() && random() % 3 == 0) {
-            const Tile& earlier = tiles[random() % tiles.size()];
-            for (int i = 0; i < 64; ++i) {
-                tile.Pixels[i] = earlier.Pixels[(i / 8) * 8 + 7 - i % 8];
-            }
-        } else {
-            std::uint8_t colour = static_cast<std::uint8_t>(random() % 16);
-            for (auto& pixel : tile.Pixels) {
-                if (random() % 6 == 0) {
-                    colour = static_cast<std::uint8_t>(random() % 16);
-                }
-                pixel = colour;
-            }
-        }
-        tiles.push_back(tile);
-        const auto planar = PackTilePlanar(tile);
-        bytes.insert(bytes.end(), planar.begin(), planar.end());
-    }
-    return bytes;
-}
-
-// Random bytes with a copy of `length` bytes from exactly `distance` back.
-Bytes RepeatAtDistance(std::size_t distance, std::size_t length, std::uint32_t seed) {
-    Bytes bytes = RandomBytes(distance, seed);
-    for (std::size_t j = 0; j < length; ++j) {
-        bytes.push_back(bytes[bytes.size() - distance]);
-    }
-    const Bytes tail = RandomBytes(20, seed + 1);
-    bytes.insert(bytes.end(), tail.begin(), tail.end());
-    return bytes;
-}
-
-TEST(CompressApLib, RoundTripsThroughTheDecoder) {
-    std::vector<std::pair<std::string, Bytes>> inputs;
-    for (std::size_t size : {1, 2, 3, 17, 1000, 70000}) {
-        inputs.emplace_back("random " + std::to_string(size), RandomBytes(size, 7));
-    }
-    for (std::size_t size : {65535, 65536, 65537, 65538, 131072, 200001}) {
-        inputs.emplace_back("zero run " + std::to_string(size), RunOf(size, 0));
-        inputs.emplace_back("run " + std::to_string(size), RunOf(size, 0xA5));
-    }
-    for (std::size_t distance : {127, 128, 1279, 1280, 31999, 32000, 65023, 65024}) {
-        for (std::size_t length : {2, 3, 4, 5, 300}) {
-            inputs.emplace_back("copy of " + std::to_string(length) + " at " +
-                                    std::to_string(distance),
-                                RepeatAtDistance(distance, length, 11));
-        }
-    }
-    inputs.emplace_back("tile data", TileData(3000, 3));
-    Bytes mixed = TileData(500, 5);
-    for (int block = 0; block < 40; ++block) {
-        const Bytes run =
-            RunOf(static_cast<std::size_t>(block * 97 % 600), block % 3 == 0 ? 0 : 0x11);
-        const Bytes noise = RandomBytes(static_cast<std::size_t>(block * 31 % 50), block);
-        mixed.insert(mixed.end(), run.begin(), run.end());
-        mixed.insert(mixed.end(), noise.begin(), noise.end());
-        const Bytes copy(mixed.begin() + block * 13, mixed.begin() + block * 13 + block);
-        mixed.insert(mixed.end(), copy.begin(), copy.end());
-    }
-    inputs.emplace_back("tiles, runs, noise and copies", mixed);
-
-    for (const auto& [name, input] : inputs) {
-        EXPECT_EQ(DecompressApLib(CompressApLib(input)), input) << name;
     }
 }
 

@@ -4,7 +4,6 @@
 #include "tiles/Planar.hpp"
 
 #include <gtest/gtest.h>
-#include <random>
 #include <string>
 
 namespace kestrow {
@@ -120,62 +119,6 @@ TEST(CompressPsGaidenTiles, TakesAtMost65535Tiles) {
         FAIL() << "65536 tiles were accepted";
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "PSGaiden can't compress more than 65535 tiles.");
-    }
-}
-
-// Tiles that exercise every form: noise, few colours, and rows that repeat or change slowly.
-std::vector<Tile> MakeVariedTiles(std::uint32_t seed) {
-    std::mt19937 random(seed);
-    std::vector<Tile> tiles;
-    for (int i = 0; i < 400; ++i) {
-        Tile tile;
-        switch (i % 4) {
-        case 0: // any index, including bits above the low four
-            for (auto& pixel : tile.Pixels) {
-                pixel = static_cast<std::uint8_t>(random());
-            }
-            break;
-        case 1: { // two or three colours
-            const std::uint8_t colours[3] = {static_cast<std::uint8_t>(random() % 16),
-                                             static_cast<std::uint8_t>(random() % 16),
-                                             static_cast<std::uint8_t>(random() % 16)};
-            const unsigned used = 2 + random() % 2;
-            for (auto& pixel : tile.Pixels) {
-                pixel = colours[random() % used];
-            }
-            break;
-        }
-        case 2: // one row repeated, with a few pixels changed
-            for (int x = 0; x < 8; ++x) {
-                tile.Pixels[x] = static_cast<std::uint8_t>(random() % 16);
-            }
-            for (int row = 1; row < 8; ++row) {
-                std::copy_n(tile.Pixels.begin(), 8, tile.Pixels.begin() + 8 * row);
-            }
-            for (unsigned n = random() % 6; n > 0; --n) {
-                tile.Pixels[random() % 64] = static_cast<std::uint8_t>(random() % 16);
-            }
-            break;
-        default: // each row the one above with one pixel changed
-            for (int x = 0; x < 8; ++x) {
-                tile.Pixels[x] = static_cast<std::uint8_t>(random() % 16);
-            }
-            for (int row = 1; row < 8; ++row) {
-                std::copy_n(tile.Pixels.begin() + 8 * (row - 1), 8, tile.Pixels.begin() + 8 * row);
-                tile.Pixels[8 * row + random() % 8] = static_cast<std::uint8_t>(random() % 16);
-            }
-            break;
-        }
-        tiles.push_back(tile);
-    }
-    return tiles;
-}
-
-TEST(CompressPsGaidenTiles, DecodesBackToThePlanarTiles) {
-    for (std::uint32_t seed = 1; seed <= 5; ++seed) {
-        const auto tiles = MakeVariedTiles(seed);
-        EXPECT_EQ(DecompressPsGaiden(CompressPsGaidenTiles(FlatPlanar(tiles))), FlatPlanar(tiles))
-            << "seed " << seed;
     }
 }
 

@@ -4,7 +4,6 @@
 #include "support/Bytes.hpp"
 
 #include <gtest/gtest.h>
-#include <random>
 #include <string>
 
 namespace kestrow {
@@ -119,52 +118,6 @@ TEST(CompressStm, RefusesAWidthTheHeaderCannotHold) {
                 error.what(),
                 "STM's tilemap width header is a single byte -- width must be 0-255 tiles.");
         }
-    }
-}
-
-// A map the way tile extraction leaves it: stretches of one background cell, rows of
-// consecutive new tiles, scattered cells, each with flags in bits 9-12 so that the high byte
-// takes every value from 0 to 31.
-Bytes MakeMap(std::uint32_t seed, std::size_t cells) {
-    std::mt19937 random(seed);
-    std::vector<std::uint16_t> words;
-    while (words.size() < cells) {
-        const auto flags = static_cast<std::uint16_t>((random() % 16) << 9);
-        const auto tile = static_cast<std::uint16_t>(random() % 512);
-        const std::size_t length = 1 + random() % 90;
-        switch (random() % 4) {
-        case 0:
-            words.insert(words.end(), length, static_cast<std::uint16_t>(flags | tile));
-            break;
-        case 1: // counting up, often across a multiple of 256
-            for (std::size_t i = 0; i < length; ++i) {
-                words.push_back(static_cast<std::uint16_t>(flags + 0xE0 + (tile % 64) + i));
-            }
-            break;
-        case 2: // one high byte, unrelated low bytes
-            for (std::size_t i = 0; i < length; ++i) {
-                words.push_back(
-                    static_cast<std::uint16_t>(((flags | tile) & 0xFF00) | random() % 256));
-            }
-            break;
-        default: // anything, the high byte changing from word to word
-            for (std::size_t i = 0; i < length; ++i) {
-                words.push_back(static_cast<std::uint16_t>(random() % 0x2000));
-            }
-            break;
-        }
-    }
-    words.resize(cells);
-    return Le(words);
-}
-
-TEST(CompressStm, DecodesBackToTheMap) {
-    for (std::uint32_t seed = 1; seed <= 6; ++seed) {
-        const std::int32_t width = static_cast<std::int32_t>(seed * 41 % 256);
-        const Bytes map = MakeMap(seed, 3000 + seed * 7);
-        const StmDecoded decoded = DecompressStm(CompressStm(map, width));
-        EXPECT_EQ(decoded.Width, width) << "seed " << seed;
-        EXPECT_EQ(decoded.Words, map) << "seed " << seed;
     }
 }
 

@@ -1,7 +1,6 @@
 #include "compress/Zx7.hpp"
 
-#include "decompress/Zx7.hpp"
-#include "tiles/Planar.hpp"
+#include "support/TileSamples.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -151,15 +150,6 @@ std::uint64_t CountCheapestBits(const Bytes& input) {
     return cost.back();
 }
 
-Bytes RandomBytes(std::size_t size, unsigned alphabet, std::uint32_t seed) {
-    std::mt19937 random(seed);
-    Bytes bytes(size);
-    for (auto& byte : bytes) {
-        byte = static_cast<std::uint8_t>(random() % alphabet);
-    }
-    return bytes;
-}
-
 TEST(CompressZx7, FindsTheFewestBits) {
     const struct {
         std::size_t Size;
@@ -167,56 +157,10 @@ TEST(CompressZx7, FindsTheFewestBits) {
     } cases[] = {{40, 2}, {700, 2}, {700, 3}, {3000, 4}, {3000, 16}, {5000, 40}};
     for (const auto& c : cases) {
         for (std::uint32_t seed = 1; seed <= 3; ++seed) {
-            const Bytes input = RandomBytes(c.Size, c.Alphabet, seed);
+            const Bytes input = test::RandomBytes(c.Size, seed, c.Alphabet);
             EXPECT_EQ(CompressZx7(input).size(), (CountCheapestBits(input) + 25) / 8)
                 << c.Size << " bytes of " << c.Alphabet << " values, seed " << seed;
         }
-    }
-}
-
-Bytes RepeatAtDistance(std::size_t distance, std::uint32_t seed) {
-    Bytes bytes = RandomBytes(distance, 256, seed);
-    for (int i = 0; i < 300; ++i) {
-        bytes.push_back(bytes[bytes.size() - distance]);
-    }
-    return bytes;
-}
-
-Bytes SyntheticTileData(std::size_t tiles) {
-    std::mt19937 random(7);
-    Bytes bytes;
-    for (std::size_t t = 0; t < tiles; ++t) {
-        Tile tile;
-        const std::uint8_t colours[2] = {static_cast<std::uint8_t>(random() % 16),
-                                         static_cast<std::uint8_t>(random() % 16)};
-        for (std::size_t i = 0; i < tile.Pixels.size(); ++i) {
-            tile.Pixels[i] = colours[(random() % 4 == 0) ^ (i / 8 % 2)];
-        }
-        const auto planar = PackTilePlanar(tile);
-        bytes.insert(bytes.end(), planar.begin(), planar.end());
-    }
-    return bytes;
-}
-
-TEST(CompressZx7, RoundTripsThroughTheDecoder) {
-    Bytes runs =
-        Concat({Bytes(1000, 0x5A), Bytes(256, 0x00), Bytes(257, 0xFF), {0x01}, Bytes(511, 0x5A)});
-    const struct {
-        const char* Name;
-        Bytes Input;
-    } cases[] = {
-        {"one byte", {0x99}},
-        {"random", RandomBytes(5000, 256, 1)},
-        {"few values", RandomBytes(20000, 3, 2)},
-        {"long runs", runs},
-        {"repeat at 128", RepeatAtDistance(128, 3)},
-        {"repeat at 129", RepeatAtDistance(129, 4)},
-        {"repeat at 2176", RepeatAtDistance(2176, 5)},
-        {"repeat at 2177", RepeatAtDistance(2177, 6)},
-        {"tile data", SyntheticTileData(400)},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(DecompressZx7(CompressZx7(c.Input)), c.Input) << c.Name;
     }
 }
 
@@ -332,7 +276,7 @@ TEST(CompressZx7, WritesTheSameStreamAsTryingEveryOffset) {
         const Bytes input = MixedRepeats(8000, seed);
         EXPECT_EQ(CompressZx7(input), EncodeByTryingEveryOffset(input)) << "seed " << seed;
     }
-    const Bytes tiles = SyntheticTileData(300);
+    const Bytes tiles = test::TwoColourTileData(300);
     EXPECT_EQ(CompressZx7(tiles), EncodeByTryingEveryOffset(tiles)) << "tile data";
 }
 

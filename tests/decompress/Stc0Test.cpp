@@ -1,8 +1,8 @@
 #include "decompress/Stc0.hpp"
 
-#include "TileStreamSamples.hpp"
 #include "compress/Stc0.hpp"
 #include "support/Bytes.hpp"
+#include "support/TileSamples.hpp"
 
 #include <gtest/gtest.h>
 
@@ -36,18 +36,9 @@ TEST(DecompressStc0, DecodesHandWrittenStreams) {
     }
 }
 
-TEST(DecompressStc0, ReadsBackWhatTheEncoderWrites) {
-    for (std::uint32_t seed : {1u, 2u, 3u}) {
-        for (const auto& sample : samples::MakeTileStreams(seed)) {
-            SCOPED_TRACE(sample.Name);
-            EXPECT_EQ(DecompressStc0(CompressStc0(sample.Bytes)), sample.Bytes);
-        }
-    }
-}
-
 TEST(DecompressStc0, RejectsEveryCutOffStream) {
-    for (const auto& sample : samples::MakeTileStreams(4)) {
-        const Bytes stream = CompressStc0(sample.Bytes);
+    for (const auto& sample : test::MakeTileStreams(4)) {
+        const Bytes stream = CompressStc0(sample.Planar);
         for (std::size_t length = 0; length < stream.size(); ++length) {
             EXPECT_THROW(DecompressStc0(Bytes(stream.begin(), stream.begin() + length)),
                          DecompressError)

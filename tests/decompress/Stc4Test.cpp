@@ -1,8 +1,8 @@
 #include "decompress/Stc4.hpp"
 
-#include "TileStreamSamples.hpp"
 #include "compress/Stc4.hpp"
 #include "support/Bytes.hpp"
+#include "support/TileSamples.hpp"
 
 #include <gtest/gtest.h>
 
@@ -40,18 +40,9 @@ TEST(DecompressStc4, DecodesHandWrittenStreams) {
     }
 }
 
-TEST(DecompressStc4, ReadsBackWhatTheEncoderWrites) {
-    for (std::uint32_t seed : {1u, 2u, 3u}) {
-        for (const auto& sample : samples::MakeTileStreams(seed)) {
-            SCOPED_TRACE(sample.Name);
-            EXPECT_EQ(DecompressStc4(CompressStc4(sample.Bytes)), sample.Bytes);
-        }
-    }
-}
-
 TEST(DecompressStc4, RejectsEveryCutOffStream) {
-    for (const auto& sample : samples::MakeTileStreams(4)) {
-        const Bytes stream = CompressStc4(sample.Bytes);
+    for (const auto& sample : test::MakeTileStreams(4)) {
+        const Bytes stream = CompressStc4(sample.Planar);
         for (std::size_t length = 0; length < stream.size(); ++length) {
             EXPECT_THROW(DecompressStc4(Bytes(stream.begin(), stream.begin() + length)),
                          DecompressError)

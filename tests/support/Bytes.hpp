@@ -1,10 +1,11 @@
 #pragma once
 
-// Building expected byte sequences in tests.
+// Building byte sequences in tests: expected bytes and random data.
 
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <random>
 #include <vector>
 
 namespace kestrow::test {
@@ -25,6 +26,16 @@ inline Bytes Concat(std::initializer_list<Bytes> parts) {
     Bytes bytes;
     for (const Bytes& part : parts) {
         bytes.insert(bytes.end(), part.begin(), part.end());
+    }
+    return bytes;
+}
+
+// `size` bytes drawn from 0 to alphabet - 1 by a generator seeded with `seed`.
+inline Bytes RandomBytes(std::size_t size, std::uint32_t seed, unsigned alphabet = 256) {
+    std::mt19937 random(seed);
+    Bytes bytes(size);
+    for (auto& byte : bytes) {
+        byte = static_cast<std::uint8_t>(random() % alphabet);
     }
     return bytes;
 }
