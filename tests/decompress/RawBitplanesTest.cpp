@@ -11,7 +11,6 @@ namespace {
 
 using test::Bytes;
 using test::Concat;
-using test::Repeat;
 
 TEST(DecompressRawBitplanes, ExpandsToPlanarRowsWithTheUpperBitplanesClear) {
     EXPECT_EQ(DecompressRaw1Bpp({}), Bytes{});

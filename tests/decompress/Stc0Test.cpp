@@ -1,7 +1,7 @@
 #include "decompress/Stc0.hpp"
 
 #include "compress/Stc0.hpp"
-#include "support/Bytes.hpp"
+#include "support/Stc0Streams.hpp"
 #include "support/TileSamples.hpp"
 
 #include <gtest/gtest.h>
@@ -11,18 +11,15 @@ namespace {
 
 using test::Bytes;
 using test::Concat;
-using test::Repeat;
 
 TEST(DecompressStc0, DecodesHandWrittenStreams) {
+    for (const test::StreamCase& c : test::Stc0Streams()) {
+        EXPECT_EQ(DecompressStc0(c.Stream), c.Data) << c.Name;
+    }
     const struct {
         Bytes Stream;
         Bytes Expected;
     } cases[] = {
-        {{0x00}, {}},
-        {Concat({Bytes(8, 0xAA), {0x00}}), Bytes(32, 0x00)},
-        {Concat({Bytes(8, 0xFF), {0x00}}), Bytes(32, 0xFF)},
-        {Concat({{0x4A, 0x80}, Bytes(7, 0xAA), {0x00}}),
-         Concat({{0x80, 0x80, 0x00, 0x00}, Bytes(28, 0x00)})},
         // Code 00 repeats the most recent literal across 0x00 and 0xFF bytes.
         {Concat({{0x73, 0x12, 0x62, 0x34, 0x56, 0x12, 0x34, 0x12}, Bytes(5, 0xAA), {0x00}}),
          Concat({{0x12, 0xFF, 0x12, 0xFF, 0x34, 0x00, 0x34, 0x00, 0x12, 0x34, 0x12, 0x00},

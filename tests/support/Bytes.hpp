@@ -1,11 +1,12 @@
 #pragma once
 
-// Building byte sequences in tests: expected bytes and random data.
+// Building byte sequences in tests: expected bytes, random data and hand-written stream cases.
 
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace kestrow::test {
@@ -39,6 +40,14 @@ inline Bytes RandomBytes(std::size_t size, std::uint32_t seed, unsigned alphabet
     }
     return bytes;
 }
+
+// A stream written by hand from its format's definition and the data it holds: the encoder must
+// write exactly this stream for the data, and the decoder must read the data back from it.
+struct StreamCase {
+    std::string Name;
+    Bytes Data;
+    Bytes Stream;
+};
 
 // The flat little-endian stream of 16-bit words, as tilemap files hold them.
 inline Bytes Le(const std::vector<std::uint16_t>& words) {
