@@ -1,18 +1,17 @@
-// aPLib stream: data bytes and bit bytes interleaved in one sequence. The first byte is the first
-// input byte, sent as it is. Bits are packed eight to a bit byte, from bit 7 down; a bit byte takes
-// its place in the stream when its first bit is written, so the data bytes of later items follow
-// it. Items, by their leading bits:
-//   0                      literal: one data byte.
-//   1 1 1 dddd             one byte copied from d (1..15) back; d = 0 writes a zero byte.
-//   1 1 0 + byte           short match: byte = offset * 2 + (length - 2), offset 1..127,
-//                          length 2..3; the byte 0 ends the stream.
-//   1 0 + gamma(2) + gamma(L)   repeat match: L bytes from the last offset (only after a literal
-//                          or a one-byte copy).
-//   1 0 + gamma(hi) + byte + gamma(L')   long match: offset = (hi - 3 + flag) * 256 + byte, where
-//                          flag is 1 right after a match; L' is the length less 2 for offsets
-//                          below 128 or from 32000, less 1 from 1280 to 31999, less 0 otherwise.
-// A gamma code of v >= 2 sends the bits of v below its top bit, each followed by 1 if more come
-// and 0 after the last.
+// aPLib encoder (the stream is described in decompress/ApLib.hpp). A greedy single pass: at each
+// position it finds the longest earlier copy of the bytes ahead (among the 64 nearest earlier
+// positions that start with the same two bytes, no farther back than 65023 and no longer than
+// 65535; the nearest of equal length) and takes, in this order:
+//   - a repeat match at the last offset, when the format allows one here and it is at least
+//     as long as that copy;
+//   - with no copy of 2 bytes or more, one byte: a zero byte as d = 0, another byte as a
+//     one-byte copy from the nearest of 1 to 15 back that holds it (right after a match, not
+//     from the last offset), or else as a literal;
+//   - the copy, if it is 4 bytes or more, 2 bytes from at most 1279 back, or 3 bytes from at
+//     most 31999 back: a short match for 2 or 3 bytes from 1 to 127 back, a long match
+//     otherwise;
+//   - a repeat match of 2 bytes or more, or else one byte as above.
+// The last bit byte is filled up with 0 bits. An empty input gives an empty stream.
 #include "compress/ApLib.hpp"
 
 #include <algorithm>

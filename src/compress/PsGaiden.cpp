@@ -1,14 +1,13 @@
-// PSGaiden tile file: the tile count as two bytes (low byte first), then one record per tile.
-//
-// A record codes the tile's four bitplanes (eight row bytes each, row 0 first). Its first byte
-// holds one 2-bit method code per bitplane, bitplane 0 in bits 7-6 down to bitplane 3 in bits 1-0:
-// 00 = every row 0x00, 01 = every row 0xFF, 10 = a compressed block, 11 = the eight row bytes.
-// A compressed block starts with 0x00-0x02 (exact copy of an earlier bitplane of the tile),
-// 0x10-0x12 (its inverted copy), 0x20-0x22 or 0x40-0x42 (plain or inverted copy, then a mask of
-// the rows that match it and the bytes of the rows that don't). Any other first byte is a mask
-// of the rows equal to a common byte, followed by that byte and then the other rows. In every mask
-// bit 7 stands for row 0; a common-byte mask has at least three bits set, which keeps it apart
-// from the copy commands.
+// PSGaiden encoder (the file is described in decompress/PsGaiden.hpp). Each bitplane of each tile
+// is coded on its own:
+//   - all rows 0x00 or all 0xFF: codes 00 and 01, even where a copy would do;
+//   - else, when the most frequent row byte (the lowest on a tie) fills 3 rows or more, or an
+//     earlier bitplane of the tile, plain or inverted, matches 3 rows or more (the first found
+//     on a tie, bitplane 0 first and plain before inverted): an exact copy if that bitplane
+//     matches all 8 rows, a copy with replaced rows if it matches more rows than the common byte
+//     fills, and otherwise the common byte with its mask (which then has at least three bits
+//     set, so it never looks like a copy);
+//   - else the eight row bytes.
 #include "compress/PsGaiden.hpp"
 
 #include <bit>

@@ -1,7 +1,6 @@
-// 1bpp and 2bpp raw tile data: no header, no end marker, nothing compressed. Of every 4-byte
-// pixel row of the planar tile bytes (bitplanes 0 to 3, leftmost pixel in bit 7), 1bpp keeps
-// bitplane 0 (8 bytes per tile) and 2bpp keeps bitplane 0 then bitplane 1 (16 bytes per tile).
-// The dropped bitplanes are not checked: a colour index is written modulo 2 or modulo 4.
+// 1bpp and 2bpp writers (the data is described in decompress/RawBitplanes.hpp). The dropped
+// bitplanes are not checked: a colour index is written modulo 2 or modulo 4. A partial 4-byte
+// row at the end of the input is left out.
 #include "compress/RawBitplanes.hpp"
 
 namespace kestrow {

@@ -1,10 +1,6 @@
-// STC0 tile stream. The planar tile bytes are cut into groups of four (one pixel row: bitplanes
-// 0 to 3). Each group becomes a flags byte followed by 0 to 4 literal bytes; the flags byte holds
-// one 2-bit code per group byte, byte 0 in bits 7-6 down to byte 3 in bits 1-0:
-//   00 = the most recent literal of this group again, 01 = a literal byte follows,
-//   10 = 0x00, 11 = 0xFF.
-// Byte 0 can never use code 00, so every flags byte is 0x40 or above and a single 0x00 after the
-// last group ends the stream.
+// STC0 encoder (the stream is described in decompress/Stc0.hpp). A byte is a literal only when
+// no code says it: 10 for 0x00, 11 for 0xFF, 00 for the most recent literal of its group. A
+// partial group at the end of the input is left out.
 #include "compress/Stc0.hpp"
 
 namespace kestrow {

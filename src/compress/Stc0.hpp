@@ -10,7 +10,8 @@ namespace kestrow {
 // overwritten too and hold nothing meaningful.
 std::uint8_t EncodeStc0Group(const std::uint8_t* group, std::uint8_t* literals, int& literalCount);
 
-// STC0 stream of flat planar tile bytes: one group record per pixel row, then 0x00.
+// STC0 stream (described in decompress/Stc0.hpp) of flat planar tile bytes: one group record per
+// pixel row, then the end marker.
 std::vector<std::uint8_t> CompressStc0(const std::vector<std::uint8_t>& input);
 
 } // namespace kestrow

@@ -1,12 +1,8 @@
-// STC4 tile stream. Like STC0 it works on 4-byte groups (one pixel row: bitplanes 0 to 3), taken
-// as one sequence across tile boundaries, and it remembers the previous group: the last one written
-// by a group record or a difference record. The first byte of each record tells its kind:
-//   0x00         end of the stream;
-//   0x01..0x1F   run: the previous group occurs that many more times;
-//   0x21..0x2F   difference: the previous group with the bytes flagged in bits 3..0 (bit 3 for
-//                group byte 0) replaced by the new values that follow, byte 0 first;
-//   0x40..0xFF   an STC0 group record (flags byte, then its literals).
-// 0x20 and 0x30..0x3F are never written.
+// STC4 encoder (the stream is described in decompress/Stc4.hpp). A group equal to the previous
+// one extends a run, written as soon as it reaches 31 groups, or when a different group comes or
+// the input ends. A different group takes a difference record when that is strictly shorter than
+// its STC0 group record (fewer bytes change than the group record has literals), and the group
+// record otherwise. A partial group at the end of the input is left out.
 #include "compress/Stc4.hpp"
 
 #include "compress/Stc0.hpp"

@@ -1,16 +1,12 @@
-// STM tilemap stream: a header byte holding the map width in cells, then commands, then 0x00.
-//
-// The decoder keeps a current high part (0 at the start) that supplies the high byte of every
-// word whose command gives only a low byte. Command bytes, by their two low bits:
-//   00 (not 0): raw run of byte/4 words (1-63); that many low bytes follow.
-//   01: repeat run of byte/4 + 2 equal words (2-65); one low byte follows.
-//   11: incrementing run of byte/4 + 2 words (2-65) counting up from high part * 256 + the low
-//       byte that follows; a carry moves into the high part, which keeps the last word's.
-//   10: high-part change to byte/8 (0-31); with bit 2 set it holds for the next run only and
-//       the previous high part returns after it.
-//   0x00: end of the stream.
-// Runs pass freely from one map row into the next; the width only tells the decoder where rows
-// end on screen.
+// STM encoder (the stream is described in decompress/Stm.hpp). A greedy pass over the words: two
+// equal words start a repeat run, a word followed by itself plus 1 an incrementing run, each as
+// long as it goes (at most 65 words); other words go into raw runs, which end before a pair that
+// would start one of those runs, after a word whose successor has another high byte, or at 63
+// words. Before a run whose first word has another high byte than the current high part comes a
+// high-part change; it is the one-run kind when the word after the run has the current high part
+// again and the run's last word does not. A high-part change holds five bits: a high byte above
+// 31 reached by a change loses its top bits (tilemap words have none). An odd last byte of the
+// input is left out.
 #include "compress/Stm.hpp"
 
 #include <stdexcept>

@@ -1,14 +1,8 @@
-// ZX7 stream: one byte sequence that interleaves data bytes and bit bytes.
-// - The first input byte comes first, as it is.
-// - Then items, each led by a flag bit. Flag 0: a literal, one data byte. Flag 1: a match, its
-//   length minus 1 as an Elias gamma code (k zero bits, then the k + 1 significant bits of the
-//   value, top bit first), then an offset byte: 0x00-0x7F is offset 1-128; with bit 7 set, the
-//   byte holds the low seven bits of offset - 129 and four more bits (bits 10 to 7) follow.
-// - The stream ends with flag 1, sixteen 0 bits and a 1: a length code no real length has.
-// - Bits fill a bit byte from 0x80 down to 0x01. A bit byte is placed at the end of the output
-//   when its first bit is written, so it can sit before data bytes of the same or later items.
-// The encoder is an optimal parse over offsets 1 to 2176 and lengths 2 to 255: it picks the
-// cheapest path in bits, keeping a literal on a tie and the first priced match otherwise.
+// ZX7 encoder (the stream is described in decompress/Zx7.hpp). An optimal parse: over offsets 1
+// to 2176 and lengths 2 to 255 (the format allows lengths up to 65536), it finds the way to code
+// the input in the fewest bits. Among ways of equal cost it keeps a literal over a match, and
+// among matches the one priced first: each position prices its lengths in increasing order, each
+// at the nearest offset that reaches it. An empty input gives an empty stream.
 #include "compress/Zx7.hpp"
 
 #include <algorithm>

@@ -1,18 +1,4 @@
-// aPLib stream: the first byte is the first output byte; after it, bit bytes and data bytes
-// interleave. A bit byte is read, bit 7 first, whenever a bit is needed and the previous bit byte
-// is used up, so it sits just before the data bytes of the item that needs its first bit.
-// Items, by their leading bits:
-//   0                      literal: copy one data byte.
-//   1 1 1 dddd             one byte from d (1..15) back; d = 0 writes a zero byte.
-//   1 1 0 + byte           byte 0 ends the stream; otherwise copy 2 + (byte & 1) bytes from
-//                          byte >> 1 back.
-//   1 0 + gamma(g) ...     g = 2 right after a literal or one-byte copy: copy gamma(L) bytes from
-//                          the last offset. Otherwise the offset is (g - 3) * 256 + byte, or
-//                          (g - 2) * 256 + byte right after a match, and a gamma code gives the
-//                          length less 2 for offsets below 128 or from 32000, less 1 from 1280
-//                          to 31999, less 0 otherwise.
-// A gamma code starts from 1 and, for each pair of bits, shifts in the first and goes on while
-// the second is 1. Copies run byte by byte, so an offset below the length repeats new bytes.
+// Reads the aPLib stream described in decompress/ApLib.hpp.
 #include "decompress/ApLib.hpp"
 
 #include <cstdint>

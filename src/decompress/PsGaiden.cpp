@@ -1,14 +1,4 @@
-// Reads a PSGaiden tile file back into flat planar tile bytes (32 per tile).
-//
-// The file is the tile count as two bytes (low byte first), then one record per tile: a method
-// byte with a 2-bit code per bitplane (bitplane 0 in bits 7-6 ... bitplane 3 in bits 1-0;
-// 00 = all rows 0x00, 01 = all rows 0xFF, 10 = compressed block, 11 = eight row bytes), then the
-// data of bitplanes 0 to 3. A compressed block's first byte is 0x00-0x02 (copy of that earlier
-// bitplane), 0x10-0x12 (inverted copy), 0x20-0x22 / 0x40-0x42 (plain / inverted copy, then a mask
-// byte and the rows whose mask bit is clear), or else itself a mask: the common byte follows,
-// then the rows whose mask bit is clear. Mask bit 7 is row 0.
-//
-// A copy that names the current or a later bitplane, and bytes after the last tile, are refused.
+// Reads the PSGaiden tile file described in decompress/PsGaiden.hpp.
 #include "decompress/PsGaiden.hpp"
 
 #include <algorithm>

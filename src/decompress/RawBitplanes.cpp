@@ -1,7 +1,4 @@
-// 1bpp and 2bpp raw tile data: no header, no end marker. Each tile is 8 bytes (bitplane 0 of rows
-// 0 to 7) or 16 bytes (bitplane 0 then bitplane 1 of rows 0 to 7). Expanding it gives the planar
-// tile bytes, 4 per row, with the bitplanes that were left out read as 0. A size that is not a
-// whole number of tiles is rejected.
+// Expands the 1bpp and 2bpp data described in decompress/RawBitplanes.hpp.
 #include "decompress/RawBitplanes.hpp"
 
 #include <string>

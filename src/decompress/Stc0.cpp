@@ -1,13 +1,4 @@
-// STC0 tile stream. The planar tile bytes are cut into groups of four (one pixel row: bitplanes
-// 0 to 3). Each group is a flags byte followed by 0 to 4 literal bytes; the flags byte holds one
-// 2-bit code per group byte, byte 0 in bits 7-6 down to byte 3 in bits 1-0:
-//   00 = the most recent literal of this group again, 01 = a literal byte follows,
-//   10 = 0x00, 11 = 0xFF.
-// A single 0x00 where a flags byte would be ends the stream.
-//
-// The decoder accepts exactly one complete stream: a code 00 with no earlier literal in its
-// group, a record cut off by the end of the input, a missing end marker, bytes after it, and a
-// result that is not whole 32-byte tiles are all rejected.
+// Reads the STC0 stream described in decompress/Stc0.hpp.
 #include "decompress/Stc0.hpp"
 
 #include <string>

@@ -1,16 +1,4 @@
-// STC4 tile stream: 4-byte groups (one pixel row: bitplanes 0 to 3) as one sequence across tile
-// boundaries. The previous group is the last one produced by a group record or a difference
-// record. The first byte of each record tells its kind:
-//   0x00         end of the stream;
-//   0x01..0x1F   run: the previous group occurs that many more times;
-//   0x21..0x2F   difference: the previous group with the bytes flagged in bits 3..0 (bit 3 for
-//                group byte 0) replaced by the new values that follow, byte 0 first;
-//   0x40..0xFF   an STC0 group record (flags byte, then its literals).
-//
-// The decoder accepts exactly one complete stream. Besides cut-off records, a missing end marker,
-// trailing bytes and a result that is not whole 32-byte tiles, it rejects a run or difference
-// record with no previous group, the reserved bytes 0x30..0x3F, and 0x20, a difference that
-// changes nothing, which no encoder writes.
+// Reads the STC4 stream described in decompress/Stc4.hpp.
 #include "decompress/Stc4.hpp"
 
 #include "decompress/Stc0.hpp"

@@ -1,17 +1,4 @@
-// Reads an STM tilemap stream back into its width header and flat little-endian words.
-//
-// After the width byte come commands, told apart by their two low bits, until the byte 0x00:
-//   00 (not 0): raw run of byte/4 words; that many low bytes follow.
-//   01: repeat run of byte/4 + 2 equal words; one low byte follows.
-//   11: incrementing run of byte/4 + 2 words from current high part * 256 + the byte that
-//       follows, each the previous plus one; the high part then is the last word's high byte.
-//   10: the current high part becomes byte/8; with bit 2 set only for the next run, after
-//       which the high part it replaced returns (also after an incrementing run's carry).
-// Every word takes the current high part as its high byte; it starts at 0.
-//
-// Refused besides truncation: a high-part change not followed by a run (the end byte or a
-// second change comes next), an incrementing run that would count past word 0xFFFF, bytes after
-// the end byte, and output beyond maxOutput.
+// Reads the STM stream described in decompress/Stm.hpp.
 #include "decompress/Stm.hpp"
 
 #include <string>

@@ -1,14 +1,4 @@
-// ZX7 stream: one byte sequence that interleaves data bytes and bit bytes.
-// - The first byte is the first output byte.
-// - Then items, each led by a flag bit. Flag 0: a literal, the next data byte. Flag 1: a match,
-//   its length minus 1 as an Elias gamma code (k zero bits, then k + 1 bits, top bit first, the
-//   first of them 1), then an offset byte: 0x00-0x7F is offset 1-128; with bit 7 set, the byte
-//   holds the low seven bits of offset - 129 and four bits (bits 10 to 7) follow.
-// - A length code of sixteen 0 bits and a 1 ends the stream.
-// - Bits are taken from a bit byte from 0x80 down to 0x01; when one is used up, the next bit
-//   byte is the next unread byte of the stream, wherever the data bytes have got to.
-// A match copies byte by byte, so an offset shorter than the length repeats what it has just
-// written. Lengths up to 65536 are accepted.
+// Reads the ZX7 stream described in decompress/Zx7.hpp.
 #include "decompress/Zx7.hpp"
 
 #include <string>

@@ -9,6 +9,7 @@
 #include "decompress/Stm.hpp"
 #include "decompress/Zx7.hpp"
 #include "support/TestFiles.hpp"
+#include "support/TileSamples.hpp"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -42,17 +43,6 @@ IndexedImage MakePicture() {
     return image;
 }
 
-// 1bpp and 2bpp keep only the low bitplanes: compare against the planar bytes with the others
-// cleared.
-Bytes KeepLowPlanes(Bytes planar, int planes) {
-    for (std::size_t i = 0; i < planar.size(); ++i) {
-        if (static_cast<int>(i % 4) >= planes) {
-            planar[i] = 0;
-        }
-    }
-    return planar;
-}
-
 TEST(FormatRoundTrip, EveryTileFormatDecodesToTheUncompressedFile) {
     test::ScratchDir dir;
     test::WriteFileBytes(dir.File("in.bmp"), test::BuildBmpOf(MakePicture()));
@@ -71,8 +61,10 @@ TEST(FormatRoundTrip, EveryTileFormatDecodesToTheUncompressedFile) {
         {"psgaiden", [](const Bytes& b) { return DecompressPsGaiden(b); }, planar},
         {"stc0", [](const Bytes& b) { return DecompressStc0(b); }, planar},
         {"stc4", [](const Bytes& b) { return DecompressStc4(b); }, planar},
-        {"1bpp", [](const Bytes& b) { return DecompressRaw1Bpp(b); }, KeepLowPlanes(planar, 1)},
-        {"2bpp", [](const Bytes& b) { return DecompressRaw2Bpp(b); }, KeepLowPlanes(planar, 2)},
+        {"1bpp", [](const Bytes& b) { return DecompressRaw1Bpp(b); },
+         test::KeepLowBitplanes(planar, 1)},
+        {"2bpp", [](const Bytes& b) { return DecompressRaw2Bpp(b); },
+         test::KeepLowBitplanes(planar, 2)},
     };
     for (const auto& c : cases) {
         const auto run =

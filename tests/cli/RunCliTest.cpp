@@ -190,19 +190,6 @@ test::Bytes BuildMirroredPairBmp() {
     return test::BuildBmpOf(image);
 }
 
-test::Bytes Repeat(const test::Bytes& bytes, std::size_t times) {
-    test::Bytes repeated;
-    for (std::size_t k = 0; k < times; ++k) {
-        repeated.insert(repeated.end(), bytes.begin(), bytes.end());
-    }
-    return repeated;
-}
-
-test::Bytes Concat(test::Bytes first, const test::Bytes& second) {
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
-}
-
 struct RunCase {
     CommandLineCase Run;
     // Files expected afterwards; no bytes means the file must not exist.
@@ -226,7 +213,7 @@ TEST(RunCli, RunsEveryRequestedStepInOrder) {
     const std::string twoTiles = "2 unique tiles from 2 cells (2x1 grid).\n";
     // Planar records: a cell of index 0 is all zero; a cell of index 1 sets bitplane 0 only.
     const test::Bytes blankTile(32, 0x00);
-    const test::Bytes colour1Tile = Repeat({0xFF, 0x00, 0x00, 0x00}, 8);
+    const test::Bytes colour1Tile = test::Repeat({0xFF, 0x00, 0x00, 0x00}, 8);
     const std::vector<Color> seventeenColours = BuildSeventeenColours();
     std::string thirteenBlack;
     for (int k = 0; k < 13; ++k) {
@@ -269,7 +256,7 @@ TEST(RunCli, RunsEveryRequestedStepInOrder) {
               "$00,$3F,$03\n",
           "",
           0},
-         {{"t.bin", Concat(blankTile, colour1Tile)},
+         {{"t.bin", test::Concat({blankTile, colour1Tile})},
           {"m.bin", test::Bytes{0x00, 0x00, 0x01, 0x00}},
           {"p.bin", test::Bytes{0x00, 0x00, 0xFF, 0x0F, 0x0F, 0x00}}}},
         // The format word may come before the source; a later save option replaces an earlier one.
@@ -313,7 +300,7 @@ TEST(RunCli, RunsEveryRequestedStepInOrder) {
               thirteenBlack + "\n",
           "",
           0},
-         {{"p.bin", Concat({0x00, 0x3F, 0x03}, test::Bytes(13, 0x00))}}},
+         {{"p.bin", test::Concat({{0x00, 0x3F, 0x03}, test::Bytes(13, 0x00)})}}},
         // Tile offsets, the tilemap attribute flags and the last-wins rule for both.
         {{{"two.bmp", "-tileoffset", "-3", "-tileoffset", " 7", "-savetilemap", "m.bin"},
           loadedTwo + twoTiles + "Saved tilemap (Uncompressed) to 'm.bin'.\n",

@@ -1,7 +1,6 @@
 #include "compress/RawBitplanes.hpp"
 
-#include "support/Bytes.hpp"
-#include "tiles/Planar.hpp"
+#include "support/TileSamples.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +9,8 @@ namespace {
 
 using test::Bytes;
 using test::Concat;
+using test::PlanarOf;
 using test::Repeat;
-
-Bytes Planar(std::initializer_list<Tile> tiles) {
-    Bytes bytes;
-    for (const Tile& tile : tiles) {
-        const auto planar = PackTilePlanar(tile);
-        bytes.insert(bytes.end(), planar.begin(), planar.end());
-    }
-    return bytes;
-}
 
 Tile Filled(std::uint8_t colour) {
     Tile tile;
@@ -43,14 +34,15 @@ TEST(CompressRawBitplanes, KeepsBitplaneZeroOrBitplanesZeroAndOneOfEveryRow) {
         Bytes Expected2Bpp;
     } cases[] = {
         {"empty", {}, {}, {}},
-        {"colour 3", Planar({Filled(3)}), Bytes(8, 0xFF), Bytes(16, 0xFF)},
-        {"colour 2", Planar({Filled(2)}), Bytes(8, 0x00), Repeat({0x00, 0xFF}, 8)},
-        {"colour 5", Planar({Filled(5)}), Bytes(8, 0xFF), Repeat({0xFF, 0x00}, 8)},
-        {"colour 3 top left", Planar({WithPixels({{0, 3}})}), Concat({{0x80}, Bytes(7, 0x00)}),
+        {"colour 3", PlanarOf({Filled(3)}), Bytes(8, 0xFF), Bytes(16, 0xFF)},
+        {"colour 2", PlanarOf({Filled(2)}), Bytes(8, 0x00), Repeat({0x00, 0xFF}, 8)},
+        {"colour 5", PlanarOf({Filled(5)}), Bytes(8, 0xFF), Repeat({0xFF, 0x00}, 8)},
+        {"colour 3 top left", PlanarOf({WithPixels({{0, 3}})}), Concat({{0x80}, Bytes(7, 0x00)}),
          Concat({{0x80, 0x80}, Bytes(14, 0x00)})},
-        {"colour 1 top right, colour 2 bottom right", Planar({WithPixels({{7, 1}, {63, 2}})}),
+        {"colour 1 top right, colour 2 bottom right", PlanarOf({WithPixels({{7, 1}, {63, 2}})}),
          Concat({{0x01}, Bytes(7, 0x00)}), Concat({{0x01, 0x00}, Bytes(12, 0x00), {0x00, 0x01}})},
-        {"tiles in order", Planar({Filled(3), Filled(2)}), Concat({Bytes(8, 0xFF), Bytes(8, 0x00)}),
+        {"tiles in order", PlanarOf({Filled(3), Filled(2)}),
+         Concat({Bytes(8, 0xFF), Bytes(8, 0x00)}),
          Concat({Bytes(16, 0xFF), Repeat({0x00, 0xFF}, 8)})},
         {"partial group left out", {0x11, 0x22, 0x33, 0x44, 0x55, 0x66}, {0x11}, {0x11, 0x22}},
     };

@@ -1,6 +1,6 @@
 #include "compress/Stc0.hpp"
 
-#include "support/Bytes.hpp"
+#include "support/Stc0Streams.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,6 @@ namespace kestrow {
 namespace {
 
 using test::Bytes;
-using test::Concat;
 using test::Repeat;
 
 TEST(EncodeStc0Group, CodesEachByteAgainstTheMostRecentLiteralOfItsGroup) {
@@ -41,15 +40,14 @@ TEST(EncodeStc0Group, CodesEachByteAgainstTheMostRecentLiteralOfItsGroup) {
 }
 
 TEST(CompressStc0, WritesOneRecordPerWholeGroupThenTheEndMarker) {
-    const Bytes cornerTile = Concat({{0x80, 0x80, 0x00, 0x00}, Bytes(28, 0x00)});
+    for (const test::StreamCase& c : test::Stc0Streams()) {
+        EXPECT_EQ(CompressStc0(c.Data), c.Stream) << c.Name;
+    }
+    // Inputs that are not whole tiles, which the decoder refuses.
     const struct {
         Bytes Input;
         Bytes Expected;
     } cases[] = {
-        {{}, {0x00}},
-        {Bytes(32, 0x00), Concat({Bytes(8, 0xAA), {0x00}})},
-        {Bytes(32, 0xFF), Concat({Bytes(8, 0xFF), {0x00}})},
-        {cornerTile, Concat({{0x4A, 0x80}, Bytes(7, 0xAA), {0x00}})},
         // The literal of one group is not carried into the next.
         {{0x12, 0x12, 0x00, 0x34, 0x34, 0x34, 0x00, 0x00}, {0x49, 0x12, 0x34, 0x4A, 0x34, 0x00}},
         // A partial group at the end is left out.

@@ -1,6 +1,6 @@
 #include "compress/Stc4.hpp"
 
-#include "support/Bytes.hpp"
+#include "support/Stc4Streams.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,20 +12,16 @@ using test::Concat;
 using test::Repeat;
 
 TEST(CompressStc4, ChoosesRunsDifferencesAndGroupRecords) {
+    for (const test::StreamCase& c : test::Stc4Streams()) {
+        EXPECT_EQ(CompressStc4(c.Data), c.Stream) << c.Name;
+    }
+    // Inputs that are not whole tiles, which the decoder refuses.
     const Bytes g = {0x12, 0x34, 0x56, 0x78};
-    const Bytes cornerTile = Concat({{0x80, 0x80, 0x00, 0x00}, Bytes(28, 0x00)});
     const struct {
         const char* Name;
         Bytes Input;
         Bytes Expected;
     } cases[] = {
-        {"empty", {}, {0x00}},
-        {"zero tile", Bytes(32, 0x00), {0xAA, 0x07, 0x00}},
-        {"five zero tiles", Bytes(160, 0x00), {0xAA, 0x1F, 0x08, 0x00}},
-        {"corner tile", cornerTile, {0x4A, 0x80, 0xAA, 0x06, 0x00}},
-        {"two corner tiles",
-         Repeat(cornerTile, 2),
-         {0x4A, 0x80, 0xAA, 0x06, 0x4A, 0x80, 0xAA, 0x06, 0x00}},
         {"one byte differs",
          Concat({g, {0x12, 0x34, 0x56, 0x79}}),
          {0x55, 0x12, 0x34, 0x56, 0x78, 0x21, 0x79, 0x00}},
@@ -45,7 +41,6 @@ TEST(CompressStc4, ChoosesRunsDifferencesAndGroupRecords) {
         {"32 equal groups then a change",
          Concat({Repeat(g, 32), {0x12, 0x34, 0x56, 0x79}}),
          {0x55, 0x12, 0x34, 0x56, 0x78, 0x1F, 0x21, 0x79, 0x00}},
-        {"32 equal groups", Repeat(g, 32), {0x55, 0x12, 0x34, 0x56, 0x78, 0x1F, 0x00}},
         // A difference record becomes the group that later records refer to.
         {"difference after difference",
          Concat({g, {0x12, 0x34, 0x56, 0x79}, {0x12, 0x34, 0x56, 0x7A}}),

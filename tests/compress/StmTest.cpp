@@ -1,170 +1,29 @@
 #include "compress/Stm.hpp"
 
-#include "decompress/Stm.hpp"
-#include "support/Bytes.hpp"
+#include "support/StmStreams.hpp"
 
 #include <gtest/gtest.h>
-#include <random>
-#include <string>
+#include <stdexcept>
 
 namespace kestrow {
 namespace {
 
-using test::Bytes;
-using test::Le;
-
-Bytes Concat(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-// Words of high byte 1 that form no runs: 0100, 0102, 0104, ...
-std::vector<std::uint16_t> UnrelatedWords(int count) {
-    std::vector<std::uint16_t> words;
-    for (int i = 0; i < count; ++i) {
-        words.push_back(static_cast<std::uint16_t>(0x0100 + 2 * i));
-    }
-    return words;
-}
-
-Bytes EvenBytesUpTo(int end) {
-    Bytes bytes;
-    for (int value = 0; value < end; value += 2) {
-        bytes.push_back(static_cast<std::uint8_t>(value));
-    }
-    return bytes;
-}
-
 TEST(CompressStm, WritesTheDocumentedCommands) {
-    const struct {
-        std::string Name;
-        Bytes Stream;
-        std::int32_t Width;
-        Bytes Expected;
-    } cases[] = {
-        {"empty", {}, 0, {0x00, 0x00}},
-        {"widest header", {}, 255, {0xFF, 0x00}},
-        {"incrementing run", Le({0x0001, 0x0002, 0x0003, 0x0004}), 4, {0x04, 0x0B, 0x01, 0x00}},
-        {"repeat run", Le({0x0000, 0x0000, 0x0000}), 3, {0x03, 0x05, 0x00, 0x00}},
-        {"raw run to the end",
-         Le({0x0005, 0x0009, 0x0002}),
-         3,
-         {0x03, 0x0C, 0x05, 0x09, 0x02, 0x00}},
-        {"raw run ends before a repeat",
-         Le({0x0005, 0x0009, 0x0003, 0x0003}),
-         4,
-         {0x04, 0x08, 0x05, 0x09, 0x01, 0x03, 0x00}},
-        {"plain change, repeat, then increment",
-         Le({0x0105, 0x0105, 0x0105, 0x0106, 0x0107}),
-         5,
-         {0x05, 0x0A, 0x05, 0x05, 0x03, 0x06, 0x00}},
-        {"temporary change for one raw word",
-         Le({0x0001, 0x0201, 0x0001}),
-         3,
-         {0x03, 0x04, 0x01, 0x16, 0x04, 0x01, 0x04, 0x01, 0x00}},
-        {"plain change, then a temporary one",
-         Le({0x0201, 0x0301, 0x0201}),
-         3,
-         {0x03, 0x12, 0x04, 0x01, 0x1E, 0x04, 0x01, 0x04, 0x01, 0x00}},
-        {"incrementing run carries 00FF into 0100",
-         Le({0x0105, 0x00FF, 0x0100, 0x0105}),
-         4,
-         {0x04, 0x0E, 0x04, 0x05, 0x03, 0xFF, 0x04, 0x05, 0x00}},
-        {"the carry sets the high part for what follows",
-         Le({0x00FE, 0x00FF, 0x0100, 0x0105}),
-         4,
-         {0x04, 0x07, 0xFE, 0x04, 0x05, 0x00}},
-        {"temporary change outlasts the carry of its run",
-         Le({0x01FF, 0x0200, 0x0005}),
-         3,
-         {0x03, 0x0E, 0x03, 0xFF, 0x04, 0x05, 0x00}},
-        {"a run that carries back to the current high part gets a plain change",
-         Le({0x00FE, 0x00FF, 0x0100, 0x00FF, 0x0100, 0x0107}),
-         6,
-         {0x06, 0x07, 0xFE, 0x02, 0x03, 0xFF, 0x04, 0x07, 0x00}},
-        {"seventy equal words",
-         Le(std::vector<std::uint16_t>(70, 0x0010)),
-         32,
-         {0x20, 0xFD, 0x10, 0x0D, 0x10, 0x00}},
-        {"66 equal words",
-         Le(std::vector<std::uint16_t>(66, 0x1E07)),
-         1,
-         {0x01, 0xF2, 0xFD, 0x07, 0x04, 0x07, 0x00}},
-        {"64 unrelated words of one high byte", Le(UnrelatedWords(64)), 8,
-         Concat(Concat({0x08, 0x0A, 0xFC}, EvenBytesUpTo(126)), {0x04, 0x7E, 0x00})},
-        {"a repeat run crosses the row end",
-         Le({0x0003, 0x0007, 0x0007, 0x0007, 0x0007}),
-         2,
-         {0x02, 0x04, 0x03, 0x09, 0x07, 0x00}},
-        {"odd last byte ignored", {0x01, 0x00, 0x02}, 1, {0x01, 0x04, 0x01, 0x00}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
-        EXPECT_EQ(CompressStm(c.Stream, c.Width), c.Expected);
-        // The hand-written bytes also pin down the decoder.
-        const StmDecoded decoded = DecompressStm(c.Expected);
-        EXPECT_EQ(decoded.Width, c.Width);
-        EXPECT_EQ(decoded.Words,
-                  Bytes(c.Stream.begin(), c.Stream.begin() + c.Stream.size() / 2 * 2));
+    for (const test::StmStreamCase& c : test::StmStreams()) {
+        EXPECT_EQ(CompressStm(c.Words, c.Width), c.Stream) << c.Name;
     }
 }
 
 TEST(CompressStm, RefusesAWidthTheHeaderCannotHold) {
     for (const std::int32_t width : {256, -1, 100000}) {
         try {
-            CompressStm(Le({0x0001}), width);
+            CompressStm(test::Le({0x0001}), width);
             ADD_FAILURE() << "width " << width << " was accepted";
         } catch (const std::runtime_error& error) {
             EXPECT_STREQ(
                 error.what(),
                 "STM's tilemap width header is a single byte -- width must be 0-255 tiles.");
         }
-    }
-}
-
-// A map the way tile extraction leaves it: stretches of one background cell, rows of
-// consecutive new tiles, scattered cells, each with flags in bits 9-12 so that the high byte
-// takes every value from 0 to 31.
-Bytes MakeMap(std::uint32_t seed, std::size_t cells) {
-    std::mt19937 random(seed);
-    std::vector<std::uint16_t> words;
-    while (words.size() < cells) {
-        const auto flags = static_cast<std::uint16_t>((random() % 16) << 9);
-        const auto tile = static_cast<std::uint16_t>(random() % 512);
-        const std::size_t length = 1 + random() % 90;
-        switch (random() % 4) {
-        case 0:
-            words.insert(words.end(), length, static_cast<std::uint16_t>(flags | tile));
-            break;
-        case 1: // counting up, often across a multiple of 256
-            for (std::size_t i = 0; i < length; ++i) {
-                words.push_back(static_cast<std::uint16_t>(flags + 0xE0 + (tile % 64) + i));
-            }
-            break;
-        case 2: // one high byte, unrelated low bytes
-            for (std::size_t i = 0; i < length; ++i) {
-                words.push_back(
-                    static_cast<std::uint16_t>(((flags | tile) & 0xFF00) | random() % 256));
-            }
-            break;
-        default: // anything, the high byte changing from word to word
-            for (std::size_t i = 0; i < length; ++i) {
-                words.push_back(static_cast<std::uint16_t>(random() % 0x2000));
-            }
-            break;
-        }
-    }
-    words.resize(cells);
-    return Le(words);
-}
-
-TEST(CompressStm, DecodesBackToTheMap) {
-    for (std::uint32_t seed = 1; seed <= 6; ++seed) {
-        const std::int32_t width = static_cast<std::int32_t>(seed * 41 % 256);
-        const Bytes map = MakeMap(seed, 3000 + seed * 7);
-        const StmDecoded decoded = DecompressStm(CompressStm(map, width));
-        EXPECT_EQ(decoded.Width, width) << "seed " << seed;
-        EXPECT_EQ(decoded.Words, map) << "seed " << seed;
     }
 }
 

@@ -1,7 +1,7 @@
 #include "compress/Zx7.hpp"
 
-#include "decompress/Zx7.hpp"
-#include "tiles/Planar.hpp"
+#include "support/TileSamples.hpp"
+#include "support/Zx7Streams.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -11,113 +11,12 @@
 namespace kestrow {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes Concat(std::initializer_list<Bytes> parts) {
-    Bytes all;
-    for (const Bytes& part : parts) {
-        all.insert(all.end(), part.begin(), part.end());
-    }
-    return all;
-}
-
-Bytes Counting(int first, int count) {
-    Bytes bytes;
-    for (int i = 0; i < count; ++i) {
-        bytes.push_back(static_cast<std::uint8_t>(first + i));
-    }
-    return bytes;
-}
-
-// Bytes in which no pair of neighbours occurs twice, so nothing in them can be matched:
-// 0, 128, 1, 128, 2, 128, ... 127, 128, 0, 129, 1, 129, ...
-Bytes DistinctPairs(std::size_t size) {
-    Bytes bytes(size);
-    for (std::size_t i = 0; i < size; ++i) {
-        const std::size_t m = i / 2;
-        bytes[i] = static_cast<std::uint8_t>(i % 2 == 0 ? m % 128 : 128 + m / 128);
-    }
-    return bytes;
-}
-
-// The start of a stream that holds the first byte of `input` and then `groups` times eight
-// literals: each group is a bit byte of eight 0 flags followed by the eight bytes.
-Bytes FirstByteAndLiteralGroups(const Bytes& input, std::size_t groups) {
-    Bytes stream{input[0]};
-    for (std::size_t g = 0; g < groups; ++g) {
-        stream.push_back(0x00);
-        stream.insert(stream.end(), input.begin() + 1 + 8 * g, input.begin() + 9 + 8 * g);
-    }
-    return stream;
-}
-
-struct ByteCase {
-    const char* Name;
-    Bytes Input;
-    Bytes Expected;
-};
-
-std::vector<ByteCase> ByteExactCases() {
-    std::vector<ByteCase> cases = {
-        {"empty input, no end marker", {}, {}},
-        {"single byte", {0x41}, {0x41, 0x80, 0x00, 0x40}},
-        {"second byte is a literal", {0x00, 0x00}, {0x00, 0x40, 0x00, 0x00, 0x20}},
-        {"shortest match", {0x00, 0x00, 0x00}, {0x00, 0xE0, 0x00, 0x00, 0x10}},
-        {"match of 15 at offset 1", Bytes(16, 0x00), {0x00, 0x8E, 0x00, 0x80, 0x00, 0x40}},
-        {"abc three times",
-         {0x61, 0x62, 0x63, 0x61, 0x62, 0x63, 0x61, 0x62, 0x63},
-         {0x61, 0x25, 0x62, 0x63, 0x02, 0x80, 0x00, 0x40}},
-        {"run split at 255, shorter length wins the tie",
-         Bytes(300, 0x00),
-         {0x00, 0x80, 0xFE, 0x00, 0x82, 0xB8, 0x00, 0x00, 0x04}},
-        // Literal 63 at the end costs as much as a match of "b c" at offset 3 after a literal a.
-        {"literal wins a tie with a match",
-         {0x61, 0x62, 0x62, 0x63, 0x61, 0x62, 0x63},
-         {0x61, 0x1A, 0x62, 0x62, 0x63, 0x03, 0x63, 0x00, 0x01}},
-    };
-
-    // 199 literals, then 00 01 02 again at offset 200 in the long form (0xC7, bits 0000).
-    Bytes far = Concat({Counting(0, 200), {0x00, 0x01, 0x02}});
-    cases.push_back({"match at offset 200", far,
-                     Concat({FirstByteAndLiteralGroups(far, 24),
-                             {0x01},
-                             Counting(0xC1, 7),
-                             {0x41, 0xC7, 0x00, 0x00, 0x80}})});
-
-    // Offset 128 is the last one-byte offset: 0x7F.
-    Bytes short128 = Concat({Counting(0, 128), {0x00, 0x01, 0x02}});
-    cases.push_back({"offset 128 in one byte", short128,
-                     Concat({FirstByteAndLiteralGroups(short128, 15),
-                             {0x01},
-                             Counting(0x79, 7),
-                             {0x50, 0x7F, 0x00, 0x08}})});
-
-    // Offset 129 is the first long one: byte 0x80, then bits 0000 in the bit byte A0.
-    Bytes long129 = Concat({Counting(0, 129), {0x00, 0x01, 0x02}});
-    cases.push_back(
-        {"offset 129 in the long form", long129,
-         Concat({FirstByteAndLiteralGroups(long129, 16), {0xA0, 0x80, 0x80, 0x00, 0x40}})});
-
-    // Offset 2176, the largest: byte 0xFF and bits 1111.
-    Bytes window = DistinctPairs(2176);
-    Bytes atWindow = Concat({window, {window[0], window[1], window[2]}});
-    cases.push_back({"repeat at offset 2176 is matched", atWindow,
-                     Concat({FirstByteAndLiteralGroups(atWindow, 271),
-                             {0x01},
-                             Bytes(window.begin() + 2169, window.end()),
-                             {0x5F, 0xFF, 0x00, 0x00, 0x80}})});
-
-    Bytes beyond = DistinctPairs(2177);
-    Bytes pastWindow = Concat({beyond, {beyond[0], beyond[1], beyond[2]}});
-    cases.push_back({"repeat at offset 2177 is sent as literals", pastWindow,
-                     Concat({FirstByteAndLiteralGroups(pastWindow, 272),
-                             {0x10, beyond[0], beyond[1], beyond[2], 0x00, 0x08}})});
-    return cases;
-}
+using test::Bytes;
+using test::RandomBytes;
 
 TEST(CompressZx7, WritesTheExpectedBytes) {
-    for (const ByteCase& c : ByteExactCases()) {
-        EXPECT_EQ(CompressZx7(c.Input), c.Expected) << c.Name;
+    for (const test::StreamCase& c : test::Zx7Streams()) {
+        EXPECT_EQ(CompressZx7(c.Data), c.Stream) << c.Name;
     }
 }
 
@@ -151,15 +50,6 @@ std::uint64_t CountCheapestBits(const Bytes& input) {
     return cost.back();
 }
 
-Bytes RandomBytes(std::size_t size, unsigned alphabet, std::uint32_t seed) {
-    std::mt19937 random(seed);
-    Bytes bytes(size);
-    for (auto& byte : bytes) {
-        byte = static_cast<std::uint8_t>(random() % alphabet);
-    }
-    return bytes;
-}
-
 TEST(CompressZx7, FindsTheFewestBits) {
     const struct {
         std::size_t Size;
@@ -167,56 +57,10 @@ TEST(CompressZx7, FindsTheFewestBits) {
     } cases[] = {{40, 2}, {700, 2}, {700, 3}, {3000, 4}, {3000, 16}, {5000, 40}};
     for (const auto& c : cases) {
         for (std::uint32_t seed = 1; seed <= 3; ++seed) {
-            const Bytes input = RandomBytes(c.Size, c.Alphabet, seed);
+            const Bytes input = RandomBytes(c.Size, seed, c.Alphabet);
             EXPECT_EQ(CompressZx7(input).size(), (CountCheapestBits(input) + 25) / 8)
                 << c.Size << " bytes of " << c.Alphabet << " values, seed " << seed;
         }
-    }
-}
-
-Bytes RepeatAtDistance(std::size_t distance, std::uint32_t seed) {
-    Bytes bytes = RandomBytes(distance, 256, seed);
-    for (int i = 0; i < 300; ++i) {
-        bytes.push_back(bytes[bytes.size() - distance]);
-    }
-    return bytes;
-}
-
-Bytes SyntheticTileData(std::size_t tiles) {
-    std::mt19937 random(7);
-    Bytes bytes;
-    for (std::size_t t = 0; t < tiles; ++t) {
-        Tile tile;
-        const std::uint8_t colours[2] = {static_cast<std::uint8_t>(random() % 16),
-                                         static_cast<std::uint8_t>(random() % 16)};
-        for (std::size_t i = 0; i < tile.Pixels.size(); ++i) {
-            tile.Pixels[i] = colours[(random() % 4 == 0) ^ (i / 8 % 2)];
-        }
-        const auto planar = PackTilePlanar(tile);
-        bytes.insert(bytes.end(), planar.begin(), planar.end());
-    }
-    return bytes;
-}
-
-TEST(CompressZx7, RoundTripsThroughTheDecoder) {
-    Bytes runs =
-        Concat({Bytes(1000, 0x5A), Bytes(256, 0x00), Bytes(257, 0xFF), {0x01}, Bytes(511, 0x5A)});
-    const struct {
-        const char* Name;
-        Bytes Input;
-    } cases[] = {
-        {"one byte", {0x99}},
-        {"random", RandomBytes(5000, 256, 1)},
-        {"few values", RandomBytes(20000, 3, 2)},
-        {"long runs", runs},
-        {"repeat at 128", RepeatAtDistance(128, 3)},
-        {"repeat at 129", RepeatAtDistance(129, 4)},
-        {"repeat at 2176", RepeatAtDistance(2176, 5)},
-        {"repeat at 2177", RepeatAtDistance(2177, 6)},
-        {"tile data", SyntheticTileData(400)},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(DecompressZx7(CompressZx7(c.Input)), c.Input) << c.Name;
     }
 }
 
@@ -332,7 +176,7 @@ TEST(CompressZx7, WritesTheSameStreamAsTryingEveryOffset) {
         const Bytes input = MixedRepeats(8000, seed);
         EXPECT_EQ(CompressZx7(input), EncodeByTryingEveryOffset(input)) << "seed " << seed;
     }
-    const Bytes tiles = SyntheticTileData(300);
+    const Bytes tiles = test::TwoColourTileData(300);
     EXPECT_EQ(CompressZx7(tiles), EncodeByTryingEveryOffset(tiles)) << "tile data";
 }
 

@@ -1,6 +1,7 @@
 #include "decompress/ApLib.hpp"
 
 #include "compress/ApLib.hpp"
+#include "support/ApLibStreams.hpp"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -9,7 +10,13 @@
 namespace kestrow {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using test::Bytes;
+
+TEST(DecompressApLib, ReadsTheStreamsWorkedOutByHand) {
+    for (const test::StreamCase& c : test::ApLibStreams()) {
+        EXPECT_EQ(DecompressApLib(c.Stream), c.Data) << c.Name;
+    }
+}
 
 TEST(DecompressApLib, ReadsItemsTheEncoderDoesNotWrite) {
     const struct {
@@ -92,15 +99,14 @@ TEST(DecompressApLib, RejectsEveryTruncationOfAValidStream) {
             }
         }
     }
-    const std::vector<Bytes> streams = {
-        {0x00, 0xAD, 0x01, 0xB0, 0x00},
-        {0x61, 0x0A, 0x62, 0x63, 0x64, 0x58, 0x05, 0x10, 0x59, 0x8C, 0x5A, 0x00},
-        CompressApLib(input),
-    };
-    for (const Bytes& stream : streams) {
-        for (std::size_t size = 1; size < stream.size(); ++size) {
-            const Bytes prefix(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(size));
-            EXPECT_THROW(DecompressApLib(prefix), DecompressError) << "prefix of " << size;
+    std::vector<test::StreamCase> streams = test::ApLibStreams();
+    streams.push_back({"encoded mix of literals and copies", input, CompressApLib(input)});
+    for (const test::StreamCase& c : streams) {
+        for (std::size_t size = 1; size < c.Stream.size(); ++size) {
+            const Bytes prefix(c.Stream.begin(),
+                               c.Stream.begin() + static_cast<std::ptrdiff_t>(size));
+            EXPECT_THROW(DecompressApLib(prefix), DecompressError)
+                << c.Name << ", prefix of " << size;
         }
     }
 }

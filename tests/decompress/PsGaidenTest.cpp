@@ -1,30 +1,20 @@
 #include "decompress/PsGaiden.hpp"
 
+#include "support/PsGaidenStreams.hpp"
+
 #include <gtest/gtest.h>
 #include <string>
 
 namespace kestrow {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-using Plane = std::array<std::uint8_t, 8>;
+using test::Bitplane;
+using test::Bytes;
+using test::Concat;
+using test::PlanarFromBitplanes;
 
-// The 32 planar bytes of a tile given as its four bitplanes.
-Bytes Interleave(const Plane& p0, const Plane& p1, const Plane& p2, const Plane& p3) {
-    Bytes bytes;
-    for (int row = 0; row < 8; ++row) {
-        bytes.insert(bytes.end(), {p0[row], p1[row], p2[row], p3[row]});
-    }
-    return bytes;
-}
-
-Bytes Concat(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-constexpr Plane Zero{};
-constexpr Plane Ones{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+constexpr Bitplane Zero{};
+constexpr Bitplane Ones{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
 // Records using forms the encoder writes rarely or never: a common-byte mask with fewer than
 // three bits, inverted copies of bitplane 1 and 2, first bytes that only look like copies.
@@ -32,19 +22,25 @@ const Bytes TileA = {0xEA, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, // ra
                      0x80, 0xAA, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, // common, 1 row
                      0x41, 0x0F, 0x90, 0x91, 0x92, 0x93,                   // ~bitplane 1
                      0x12};                                                // ~bitplane 2
-const Bytes PlanarA = Interleave({0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08},
-                                 {0xAA, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17},
-                                 {0x90, 0x91, 0x92, 0x93, 0xEB, 0xEA, 0xE9, 0xE8},
-                                 {0x6F, 0x6E, 0x6D, 0x6C, 0x14, 0x15, 0x16, 0x17});
+const Bytes PlanarA = PlanarFromBitplanes({0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08},
+                                          {0xAA, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17},
+                                          {0x90, 0x91, 0x92, 0x93, 0xEB, 0xEA, 0xE9, 0xE8},
+                                          {0x6F, 0x6E, 0x6D, 0x6C, 0x14, 0x15, 0x16, 0x17});
 const Bytes TileB = {0x7A, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80, // FF, raw
                      0x21, 0xF0, 0x01, 0x02, 0x03, 0x04,                   // bitplane 1 + rows
                      0x02};                                                // bitplane 2
-const Bytes PlanarB = Interleave(Ones, {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80},
-                                 {0x10, 0x20, 0x30, 0x40, 0x01, 0x02, 0x03, 0x04},
-                                 {0x10, 0x20, 0x30, 0x40, 0x01, 0x02, 0x03, 0x04});
+const Bytes PlanarB = PlanarFromBitplanes(Ones, {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80},
+                                          {0x10, 0x20, 0x30, 0x40, 0x01, 0x02, 0x03, 0x04},
+                                          {0x10, 0x20, 0x30, 0x40, 0x01, 0x02, 0x03, 0x04});
 const Bytes TileC = {0x80, 0x23, 0x77, 0xA0, 0xA1, 0xA3, 0xA4, 0xA5}; // 0x23 is a mask
 const Bytes PlanarC =
-    Interleave({0xA0, 0xA1, 0x77, 0xA3, 0xA4, 0xA5, 0x77, 0x77}, Zero, Zero, Zero);
+    PlanarFromBitplanes({0xA0, 0xA1, 0x77, 0xA3, 0xA4, 0xA5, 0x77, 0x77}, Zero, Zero, Zero);
+
+TEST(DecompressPsGaiden, ReadsTheDocumentedRecords) {
+    for (const test::StreamCase& c : test::PsGaidenStreams()) {
+        EXPECT_EQ(DecompressPsGaiden(c.Stream), c.Data) << c.Name;
+    }
+}
 
 TEST(DecompressPsGaiden, ReadsEveryForm) {
     const struct {
@@ -52,14 +48,12 @@ TEST(DecompressPsGaiden, ReadsEveryForm) {
         Bytes Stream;
         Bytes Expected;
     } cases[] = {
-        {"no tiles", {0x00, 0x00}, {}},
-        {"copies, inverted copies and a short common-byte mask", Concat({0x01, 0x00}, TileA),
+        {"copies, inverted copies and a short common-byte mask", Concat({{0x01, 0x00}, TileA}),
          PlanarA},
-        {"all-FF bitplane, copy with rows, exact copy", Concat({0x01, 0x00}, TileB), PlanarB},
-        {"0x23 names no bitplane and is a mask", Concat({0x01, 0x00}, TileC), PlanarC},
-        {"three tiles, nothing carried over",
-         Concat(Concat(Concat({0x03, 0x00}, TileB), TileA), TileC),
-         Concat(Concat(PlanarB, PlanarA), PlanarC)},
+        {"all-FF bitplane, copy with rows, exact copy", Concat({{0x01, 0x00}, TileB}), PlanarB},
+        {"0x23 names no bitplane and is a mask", Concat({{0x01, 0x00}, TileC}), PlanarC},
+        {"three tiles, nothing carried over", Concat({{0x03, 0x00}, TileB, TileA, TileC}),
+         Concat({PlanarB, PlanarA, PlanarC})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -77,8 +71,8 @@ std::string MessageOf(const Bytes& stream) {
 }
 
 TEST(DecompressPsGaiden, RejectsEveryTruncation) {
-    const Bytes stream = Concat(Concat({0x02, 0x00}, TileA), TileB);
-    ASSERT_EQ(DecompressPsGaiden(stream), Concat(PlanarA, PlanarB));
+    const Bytes stream = Concat({{0x02, 0x00}, TileA, TileB});
+    ASSERT_EQ(DecompressPsGaiden(stream), Concat({PlanarA, PlanarB}));
     for (std::size_t size = 0; size < stream.size(); ++size) {
         const std::string prefix =
             "PSGaiden stream: truncated at byte " + std::to_string(size) + " (";

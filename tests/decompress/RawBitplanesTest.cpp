@@ -1,8 +1,8 @@
 #include "decompress/RawBitplanes.hpp"
 
-#include "TileStreamSamples.hpp"
 #include "compress/RawBitplanes.hpp"
 #include "support/Bytes.hpp"
+#include "support/TileSamples.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,17 +11,6 @@ namespace {
 
 using test::Bytes;
 using test::Concat;
-using test::Repeat;
-
-// The planar stream with every bitplane from `planes` upwards cleared.
-Bytes KeepPlanes(Bytes planar, std::size_t planes) {
-    for (std::size_t i = 0; i < planar.size(); ++i) {
-        if (i % 4 >= planes) {
-            planar[i] = 0;
-        }
-    }
-    return planar;
-}
 
 TEST(DecompressRawBitplanes, ExpandsToPlanarRowsWithTheUpperBitplanesClear) {
     EXPECT_EQ(DecompressRaw1Bpp({}), Bytes{});
@@ -32,36 +21,26 @@ TEST(DecompressRawBitplanes, ExpandsToPlanarRowsWithTheUpperBitplanesClear) {
               Concat({{0x01, 0x80, 0x00, 0x00}, Bytes(24, 0x00), {0x00, 0x01, 0x00, 0x00}}));
 }
 
-TEST(DecompressRawBitplanes, ReadsBackTheLowBitplanesOfThePlanarStream) {
-    for (std::uint32_t seed : {1u, 2u}) {
-        for (const auto& sample : samples::MakeTileStreams(seed)) {
-            SCOPED_TRACE(sample.Name);
-            EXPECT_EQ(DecompressRaw1Bpp(CompressRaw1Bpp(sample.Bytes)),
-                      KeepPlanes(sample.Bytes, 1));
-            EXPECT_EQ(DecompressRaw2Bpp(CompressRaw2Bpp(sample.Bytes)),
-                      KeepPlanes(sample.Bytes, 2));
-        }
-    }
-}
-
 TEST(DecompressRawBitplanes, AcceptsOnlyWholeTiles) {
-    const Bytes planar = samples::MakeTileStreams(5).front().Bytes;
+    const Bytes planar = test::MakeTileStreams(5).front().Planar;
     const Bytes data1 = CompressRaw1Bpp(planar);
     const Bytes data2 = CompressRaw2Bpp(planar);
     for (std::size_t length = 0; length <= data2.size(); ++length) {
         if (length <= data1.size()) {
             const Bytes prefix(data1.begin(), data1.begin() + length);
             if (length % 8 == 0) {
-                EXPECT_EQ(DecompressRaw1Bpp(prefix),
-                          KeepPlanes(Bytes(planar.begin(), planar.begin() + length * 4), 1));
+                EXPECT_EQ(
+                    DecompressRaw1Bpp(prefix),
+                    test::KeepLowBitplanes(Bytes(planar.begin(), planar.begin() + length * 4), 1));
             } else {
                 EXPECT_THROW(DecompressRaw1Bpp(prefix), DecompressError) << length;
             }
         }
         const Bytes prefix(data2.begin(), data2.begin() + length);
         if (length % 16 == 0) {
-            EXPECT_EQ(DecompressRaw2Bpp(prefix),
-                      KeepPlanes(Bytes(planar.begin(), planar.begin() + length * 2), 2));
+            EXPECT_EQ(
+                DecompressRaw2Bpp(prefix),
+                test::KeepLowBitplanes(Bytes(planar.begin(), planar.begin() + length * 2), 2));
         } else {
             EXPECT_THROW(DecompressRaw2Bpp(prefix), DecompressError) << length;
         }

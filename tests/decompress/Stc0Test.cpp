@@ -1,8 +1,8 @@
 #include "decompress/Stc0.hpp"
 
-#include "TileStreamSamples.hpp"
 #include "compress/Stc0.hpp"
-#include "support/Bytes.hpp"
+#include "support/Stc0Streams.hpp"
+#include "support/TileSamples.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,18 +11,15 @@ namespace {
 
 using test::Bytes;
 using test::Concat;
-using test::Repeat;
 
 TEST(DecompressStc0, DecodesHandWrittenStreams) {
+    for (const test::StreamCase& c : test::Stc0Streams()) {
+        EXPECT_EQ(DecompressStc0(c.Stream), c.Data) << c.Name;
+    }
     const struct {
         Bytes Stream;
         Bytes Expected;
     } cases[] = {
-        {{0x00}, {}},
-        {Concat({Bytes(8, 0xAA), {0x00}}), Bytes(32, 0x00)},
-        {Concat({Bytes(8, 0xFF), {0x00}}), Bytes(32, 0xFF)},
-        {Concat({{0x4A, 0x80}, Bytes(7, 0xAA), {0x00}}),
-         Concat({{0x80, 0x80, 0x00, 0x00}, Bytes(28, 0x00)})},
         // Code 00 repeats the most recent literal across 0x00 and 0xFF bytes.
         {Concat({{0x73, 0x12, 0x62, 0x34, 0x56, 0x12, 0x34, 0x12}, Bytes(5, 0xAA), {0x00}}),
          Concat({{0x12, 0xFF, 0x12, 0xFF, 0x34, 0x00, 0x34, 0x00, 0x12, 0x34, 0x12, 0x00},
@@ -36,18 +33,9 @@ TEST(DecompressStc0, DecodesHandWrittenStreams) {
     }
 }
 
-TEST(DecompressStc0, ReadsBackWhatTheEncoderWrites) {
-    for (std::uint32_t seed : {1u, 2u, 3u}) {
-        for (const auto& sample : samples::MakeTileStreams(seed)) {
-            SCOPED_TRACE(sample.Name);
-            EXPECT_EQ(DecompressStc0(CompressStc0(sample.Bytes)), sample.Bytes);
-        }
-    }
-}
-
 TEST(DecompressStc0, RejectsEveryCutOffStream) {
-    for (const auto& sample : samples::MakeTileStreams(4)) {
-        const Bytes stream = CompressStc0(sample.Bytes);
+    for (const auto& sample : test::MakeTileStreams(4)) {
+        const Bytes stream = CompressStc0(sample.Planar);
         for (std::size_t length = 0; length < stream.size(); ++length) {
             EXPECT_THROW(DecompressStc0(Bytes(stream.begin(), stream.begin() + length)),
                          DecompressError)

@@ -1,8 +1,8 @@
 #include "decompress/Stc4.hpp"
 
-#include "TileStreamSamples.hpp"
 #include "compress/Stc4.hpp"
-#include "support/Bytes.hpp"
+#include "support/Stc4Streams.hpp"
+#include "support/TileSamples.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,19 +14,15 @@ using test::Concat;
 using test::Repeat;
 
 TEST(DecompressStc4, DecodesHandWrittenStreams) {
-    const Bytes cornerTile = Concat({{0x80, 0x80, 0x00, 0x00}, Bytes(28, 0x00)});
+    for (const test::StreamCase& c : test::Stc4Streams()) {
+        EXPECT_EQ(DecompressStc4(c.Stream), c.Data) << c.Name;
+    }
     const Bytes g = {0x12, 0x34, 0x56, 0x78};
     const struct {
         const char* Name;
         Bytes Stream;
         Bytes Expected;
     } cases[] = {
-        {"empty", {0x00}, {}},
-        {"zero tile", {0xAA, 0x07, 0x00}, Bytes(32, 0x00)},
-        {"runs of 31 and 8", {0xAA, 0x1F, 0x08, 0x00}, Bytes(160, 0x00)},
-        {"two corner tiles",
-         {0x4A, 0x80, 0xAA, 0x06, 0x4A, 0x80, 0xAA, 0x06, 0x00},
-         Repeat(cornerTile, 2)},
         // A difference may set any value, and the changed group is what the run repeats.
         {"difference then run",
          {0x55, 0x12, 0x34, 0x56, 0x78, 0x2F, 0x00, 0xFF, 0x00, 0xFF, 0x06, 0x00},
@@ -40,18 +36,9 @@ TEST(DecompressStc4, DecodesHandWrittenStreams) {
     }
 }
 
-TEST(DecompressStc4, ReadsBackWhatTheEncoderWrites) {
-    for (std::uint32_t seed : {1u, 2u, 3u}) {
-        for (const auto& sample : samples::MakeTileStreams(seed)) {
-            SCOPED_TRACE(sample.Name);
-            EXPECT_EQ(DecompressStc4(CompressStc4(sample.Bytes)), sample.Bytes);
-        }
-    }
-}
-
 TEST(DecompressStc4, RejectsEveryCutOffStream) {
-    for (const auto& sample : samples::MakeTileStreams(4)) {
-        const Bytes stream = CompressStc4(sample.Bytes);
+    for (const auto& sample : test::MakeTileStreams(4)) {
+        const Bytes stream = CompressStc4(sample.Planar);
         for (std::size_t length = 0; length < stream.size(); ++length) {
             EXPECT_THROW(DecompressStc4(Bytes(stream.begin(), stream.begin() + length)),
                          DecompressError)

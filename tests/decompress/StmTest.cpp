@@ -1,6 +1,6 @@
 #include "decompress/Stm.hpp"
 
-#include "support/Bytes.hpp"
+#include "support/StmStreams.hpp"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -10,6 +10,15 @@ namespace {
 
 using test::Bytes;
 using test::Le;
+
+TEST(DecompressStm, ReadsTheDocumentedCommands) {
+    for (const test::StmStreamCase& c : test::StmStreams()) {
+        SCOPED_TRACE(c.Name);
+        const StmDecoded decoded = DecompressStm(c.Stream);
+        EXPECT_EQ(decoded.Width, c.Width);
+        EXPECT_EQ(decoded.Words, Bytes(c.Words.begin(), c.Words.begin() + c.Words.size() / 2 * 2));
+    }
+}
 
 TEST(DecompressStm, KeepsTheHighPartAsTheCommandsSay) {
     const struct {

@@ -1,32 +1,23 @@
 #include "decompress/Zx7.hpp"
 
+#include "support/Zx7Streams.hpp"
+
 #include <gtest/gtest.h>
 #include <string>
 
 namespace kestrow {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using test::Bytes;
 
 TEST(DecompressZx7, DecodesHandWrittenStreams) {
-    const struct {
-        const char* Name;
-        Bytes Stream;
-        Bytes Expected;
-    } cases[] = {
-        {"empty", {}, {}},
-        {"first byte only", {0x41, 0x80, 0x00, 0x40}, {0x41}},
-        {"literal", {0x00, 0x40, 0x00, 0x00, 0x20}, {0x00, 0x00}},
-        {"overlapping match", {0x00, 0x8E, 0x00, 0x80, 0x00, 0x40}, Bytes(16, 0x00)},
-        {"abc three times",
-         {0x61, 0x25, 0x62, 0x63, 0x02, 0x80, 0x00, 0x40},
-         {0x61, 0x62, 0x63, 0x61, 0x62, 0x63, 0x61, 0x62, 0x63}},
-        // Length 300: gamma code of 299 is eight 0 bits and 100101011.
-        {"match longer than 255", {0x00, 0x80, 0x4A, 0xE0, 0x00, 0x00, 0x10}, Bytes(301, 0x00)},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(DecompressZx7(c.Stream), c.Expected) << c.Name;
+    for (const test::StreamCase& c : test::Zx7Streams()) {
+        EXPECT_EQ(DecompressZx7(c.Stream), c.Data) << c.Name;
     }
+    // Longer than any match the encoder writes: the gamma code of 299 is eight 0 bits and
+    // 100101011.
+    EXPECT_EQ(DecompressZx7({0x00, 0x80, 0x4A, 0xE0, 0x00, 0x00, 0x10}), Bytes(301, 0x00));
+    // Output up to the limit exactly.
     EXPECT_EQ(DecompressZx7({0x00, 0x8E, 0x00, 0x80, 0x00, 0x40}, 16), Bytes(16, 0x00));
 }
 
@@ -72,24 +63,15 @@ TEST(DecompressZx7, RejectsBrokenStreamsSayingWhereAndWhy) {
     }
 }
 
+// The last byte of a stream always holds bits of its end marker, so no shorter stream is whole.
 TEST(DecompressZx7, RejectsEveryTruncation) {
-    // First byte, literals, a short match, a long match at offset 129 and the end marker.
-    Bytes data;
-    for (int i = 0; i < 129; ++i) {
-        data.push_back(static_cast<std::uint8_t>(i));
-    }
-    Bytes stream{0x00};
-    for (int group = 0; group < 16; ++group) {
-        stream.push_back(0x00);
-        stream.insert(stream.end(), data.begin() + 1 + 8 * group, data.begin() + 9 + 8 * group);
-    }
-    stream.insert(stream.end(), {0xA0, 0x80, 0x80, 0x00, 0x40});
-    data.insert(data.end(), {0x00, 0x01, 0x02});
-    ASSERT_EQ(DecompressZx7(stream), data);
-
-    for (std::size_t size = 1; size < stream.size(); ++size) {
-        const Bytes prefix(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(size));
-        EXPECT_THROW(DecompressZx7(prefix), DecompressError) << size << " bytes";
+    for (const test::StreamCase& c : test::Zx7Streams()) {
+        for (std::size_t size = 1; size < c.Stream.size(); ++size) {
+            const Bytes prefix(c.Stream.begin(),
+                               c.Stream.begin() + static_cast<std::ptrdiff_t>(size));
+            EXPECT_THROW(DecompressZx7(prefix), DecompressError)
+                << c.Name << ", " << size << " bytes";
+        }
     }
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
-// Building expected byte sequences in tests.
+// Building byte sequences in tests: expected bytes, random data and hand-written stream cases.
 
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace kestrow::test {
@@ -28,6 +30,24 @@ inline Bytes Concat(std::initializer_list<Bytes> parts) {
     }
     return bytes;
 }
+
+// `size` bytes drawn from 0 to alphabet - 1 by a generator seeded with `seed`.
+inline Bytes RandomBytes(std::size_t size, std::uint32_t seed, unsigned alphabet = 256) {
+    std::mt19937 random(seed);
+    Bytes bytes(size);
+    for (auto& byte : bytes) {
+        byte = static_cast<std::uint8_t>(random() % alphabet);
+    }
+    return bytes;
+}
+
+// A stream written by hand from its format's definition and the data it holds: the encoder must
+// write exactly this stream for the data, and the decoder must read the data back from it.
+struct StreamCase {
+    std::string Name;
+    Bytes Data;
+    Bytes Stream;
+};
 
 // The flat little-endian stream of 16-bit words, as tilemap files hold them.
 inline Bytes Le(const std::vector<std::uint16_t>& words) {
