@@ -53,13 +53,15 @@ TEST_F(InspectProgram, ReportsEachMistakeOnOneLineWithStatus1) {
         {{"paint"}, "Unknown subcommand 'paint' (use render or sizes). Try --help."},
         {{"render", "-o", "out.png"}, "render needs a tile file: --tiles FILE."},
         {{"render", "--tiles", "tiles.bin"}, "render needs a PNG file to write: -o FILE."},
-        {{"render", "--tiles", "tiles.bin", "-o"}, "-o needs a value."},
+        {{"render", "--tiles", "tiles.bin", "-o"}, "--output: 1 required FILE missing"},
+        {{"render", "--tiles", "tiles.bin", "-o", ""}, "--output needs a value."},
         {{"render", "--tiles=", "-o", "out.png"}, "--tiles needs a value."},
-        {with({"--colour"}), "Unknown option '--colour' for render. Try --help."},
-        {with({"--sprite8x16=yes"}), "--sprite8x16 takes no value."},
-        {with({"extra.bin"}),
-         "Unexpected argument 'extra.bin' for render: files are given with --tiles, --tilemap, "
-         "--palette and -o."},
+        {with({"--colour"}), "The following argument was not expected: --colour"},
+        {with({"--sprite8x16=yes"}), "sprite8x16 was given a disallowed flag override"},
+        {with({"extra.bin"}), "The following argument was not expected: extra.bin"},
+        // kestrow's extraction options belong to sizes only.
+        {with({"-tileoffset", "3"}), "The following arguments were not expected: -tileoffset 3"},
+        {with({"sizes", "a.png"}), "The following arguments were not expected: sizes a.png"},
         {with({"--tiles-format", "lz4"}), "Unknown tile format 'lz4' for --tiles-format."},
         {with({"--tiles-format", "STM"}), "STM doesn't hold tile data ('tiles.bin')."},
         {{"render", "--tiles", "tiles.dat", "-o", "out.png"},
@@ -97,7 +99,7 @@ TEST_F(InspectProgram, ReportsEachMistakeOnOneLineWithStatus1) {
         {{"sizes"}, "sizes needs an image file."},
         {{"sizes", "a.png", "b.png"},
          "sizes takes one image (already have 'a.png', also got 'b.png')."},
-        {{"sizes", "a.png", "--mirror"}, "Unknown option '--mirror' for sizes. Try --help."},
+        {{"sizes", "a.png", "--mirror"}, "The following argument was not expected: --mirror"},
         {{"sizes", "a.png", "-tileoffset"}, "-tileoffset needs a value."},
         {{"sizes", "a.png", "-tileoffset", "1.5"}, "-tileoffset needs an integer, got '1.5'."},
         {{"sizes", "missing.png"}, "Couldn't load 'missing.png': ..."},
@@ -123,14 +125,36 @@ TEST_F(InspectProgram, ReportsEachMistakeOnOneLineWithStatus1) {
     EXPECT_FALSE(std::filesystem::exists(Dir.File("out.png")));
 }
 
+// Help after a subcommand is the whole program's help too, notes included.
 TEST_F(InspectProgram, HelpGoesToStandardOutputWithStatus0) {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"--help"}, {"-h"}, {"render", "--help"}, {"sizes", "-h"}}) {
+             {"--help"}, {"-h"}, {"render", "--help"}, {"sizes", "-h"}, {"sizes", "a.png", "-h"}}) {
         const test::ProcessResult result = RunInspect(args, Dir.Path());
         EXPECT_EQ(result.ExitStatus, 0) << args.back();
         EXPECT_EQ(result.Out.rfind("Usage: kestrow-inspect render", 0), 0u) << result.Out;
+        for (const char* note : {"stmcompr (any case)", "Bit 11 of a tilemap word",
+                                 "-infrontofsprites, -tileoffset N", "--version"}) {
+            EXPECT_NE(result.Out.find(note), std::string::npos) << note;
+        }
         EXPECT_EQ(result.Err, "");
     }
+}
+
+TEST_F(InspectProgram, VersionGoesToStandardOutputWithStatus0) {
+    const test::ProcessResult result = RunInspect({"--version"}, Dir.Path());
+    EXPECT_EQ(result.ExitStatus, 0);
+    EXPECT_EQ(result.Out, std::string("kestrow-inspect ") + KESTROW_VERSION + "\n");
+    EXPECT_EQ(result.Err, "");
+}
+
+// As in kestrow, the last of a repeated option counts.
+TEST_F(InspectProgram, TakesTheLastOfARepeatedOption) {
+    const test::ProcessResult result = RunInspect(
+        {"render", "--tiles", "missing.bin", "--tiles=tiles.bin", "-o", "x.png", "-o", "out.png"},
+        Dir.Path());
+    EXPECT_EQ(result.ExitStatus, 0) << result.Err;
+    EXPECT_EQ(result.Out, "Rendered 1 tile as 8x8 pixels to 'out.png'.\n");
+    EXPECT_FALSE(std::filesystem::exists(Dir.File("x.png")));
 }
 
 TEST_F(InspectProgram, RendersFilesWhoseFormatsItReadsFromTheirExtensions) {
