@@ -13,6 +13,8 @@
 
 namespace kestrow {
 
+inline constexpr char ProgramName[] = "kestrow-inspect";
+
 // A mistake on the command line, reported like any other error.
 class UsageError : public std::runtime_error {
 public:
@@ -47,5 +49,18 @@ struct SizesArgs {
 // sizes: the size of an image's tile and tilemap files in every format.
 void AddSizesOptions(CLI::App& sizes, SizesArgs& args);
 int RunSizes(const SizesArgs& args);
+
+struct CheckArgs {
+    std::vector<std::string> ImagePaths; // one, once the arguments are checked
+    ExtractionOptions Extraction;
+    std::string ConsoleWord;
+    std::string MaxTilesText;
+    std::string TilemapFormatWord;
+    bool WarningsAreErrors = false;
+};
+
+// check: what will go wrong on the console with an image converted as kestrow converts it.
+void AddCheckOptions(CLI::App& check, CheckArgs& args);
+int RunCheck(const CheckArgs& args);
 
 } // namespace kestrow

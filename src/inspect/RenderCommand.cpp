@@ -4,15 +4,18 @@
 #include "base/Files.hpp"
 #include "base/FormatCatalogue.hpp"
 #include "frontend/ExtractionOptions.hpp"
+#include "frontend/Messages.hpp"
 #include "inspect/Commands.hpp"
 #include "palette/Palette.hpp"
 #include "readback/DecodeOutputs.hpp"
 #include "readback/PngWriter.hpp"
 #include "readback/Render.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -115,8 +118,9 @@ void AddRenderOptions(CLI::App& render, RenderArgs& args) {
     render.footer("Without a format option, a file's extension names its format as kestrow\n"
                   "names its outputs: bin, zx7, aPLib, psgcompr, stc0compr, stc4compr, 1bpp,\n"
                   "2bpp, stmcompr (any case). Bit 11 of a tilemap word selects colours 16-31\n"
-                  "when the palette file holds more than 16. Long options also take\n"
-                  "--option=VALUE.");
+                  "when the palette file holds more than 16. A palette read as sms with bytes\n"
+                  "of bits 6-7 set (a Game Gear file, probably) gets a warning. Long options\n"
+                  "also take --option=VALUE.");
 }
 
 int RunRender(const RenderArgs& args) {
@@ -161,10 +165,18 @@ int RunRender(const RenderArgs& args) {
         [&](const Bytes& file) { return DecodeTilesBin(file, tilesFormat); });
     std::vector<Color> palette = GreyRamp();
     if (!args.PalettePath.empty()) {
-        palette =
-            DecodeFile(args.PalettePath, ReadWholeFile(args.PalettePath),
-                       paletteFormat == PaletteFormat::Gg ? "gg" : "sms",
-                       [&](const Bytes& file) { return DecodePaletteBin(file, paletteFormat); });
+        const Bytes paletteFile = ReadWholeFile(args.PalettePath);
+        const std::optional<std::size_t> foreign = FindNonSmsColourByte(paletteFile);
+        if (paletteFormat == PaletteFormat::Sms && foreign) {
+            PrintError("%s: warning: byte %zu of %s is $%02X, which is no Master System colour "
+                       "(bits 6-7 are set): the file looks like a Game Gear palette; give "
+                       "--palette-format gg.\n",
+                       ProgramName, *foreign, Quoted(args.PalettePath).c_str(),
+                       static_cast<unsigned>(paletteFile[*foreign]));
+        }
+        palette = DecodeFile(
+            args.PalettePath, paletteFile, paletteFormat == PaletteFormat::Gg ? "gg" : "sms",
+            [&](const Bytes& file) { return DecodePaletteBin(file, paletteFormat); });
     }
 
     IndexedImage render;
@@ -182,8 +194,22 @@ int RunRender(const RenderArgs& args) {
             throw UsageError(std::string(CompressionFormatName(*tilemapFormat)) +
                              " tilemaps don't store their width; give --width CELLS.");
         }
-        render = RenderTilemap(tiles, tilemap.Entries,
-                               tilemap.CellsWide.value_or(width.value_or(0)), palette, options);
+        try {
+            render = RenderTilemap(tiles, tilemap.Entries,
+                                   tilemap.CellsWide.value_or(width.value_or(0)), palette, options);
+        } catch (const std::runtime_error& error) {
+            // A map saved with a tile offset names tiles past the file unless told the offset.
+            const std::optional<std::int32_t> offset =
+                FindFittingTileOffset(tilemap.Entries, tiles.size(), options);
+            if (!offset) {
+                throw;
+            }
+            const std::string first = std::to_string(*offset);
+            throw std::runtime_error(std::string(error.what()) +
+                                     " Every tile number in the map is " + first +
+                                     " or more: if the tiles are loaded at tile " + first +
+                                     ", give --tile-offset " + first + ".");
+        }
     } else {
         render = RenderTileSheet(tiles, width.value_or(16), palette, args.Sprite8x16);
     }

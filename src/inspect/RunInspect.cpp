@@ -15,10 +15,12 @@
 namespace kestrow {
 namespace {
 
-constexpr char Program[] = "kestrow-inspect";
-
 constexpr char Synopsis[] = "Usage: kestrow-inspect render --tiles FILE -o FILE [options]\n"
                             "       kestrow-inspect sizes IMAGE [extraction options]\n"
+                            "       kestrow-inspect check IMAGE [extraction options] [--console "
+                            "sms|gg]\n"
+                            "                             [--max-tiles N] [--werror] "
+                            "[--tilemap-format F]\n"
                             "       kestrow-inspect --help | --version\n";
 
 } // namespace
@@ -28,9 +30,11 @@ std::string Quoted(const std::string& text) {
 }
 
 int RunInspect(int argc, char** argv) {
-    CLI::App app("Reads what kestrow wrote and shows it.", Program);
+    CLI::App app("Reads what kestrow wrote and shows it, and checks images before they are\n"
+                 "converted.",
+                 ProgramName);
     app.set_help_flag("-h,--help", "show this help and exit");
-    AddVersionFlag(app, Program);
+    AddVersionFlag(app, ProgramName);
     // As in kestrow, a repeated option's last value counts; a flag takes no value.
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.option_defaults()->disable_flag_override();
@@ -46,6 +50,12 @@ int RunInspect(int argc, char** argv) {
                  "tilemap in every format, smallest first; a format that can't hold the data is\n"
                  "listed with the reason");
     AddSizesOptions(*sizes, sizesArgs);
+    CheckArgs checkArgs;
+    CLI::App* check = app.add_subcommand(
+        "check", "converts IMAGE in memory and tells what will go wrong with it on the\n"
+                 "console: tiles that don't fit, palette entries a cell can't show, source\n"
+                 "colours the console shows alike, padding, and more");
+    AddCheckOptions(*check, checkArgs);
     // Arguments before a subcommand are kept for the message below; the subcommands, made
     // before this, refuse what they don't know.
     app.allow_extras();
@@ -53,17 +63,22 @@ int RunInspect(int argc, char** argv) {
 
     std::vector<std::string> args = ArgumentsOf(argc, argv);
     try {
-        if (!args.empty() && args.front() == "sizes") {
+        // kestrow's extraction options, after the subcommands that convert an image; the
+        // subcommand is the first argument of any command line that runs one.
+        const std::string first = args.empty() ? "" : args.front();
+        if (first == "sizes") {
             sizesArgs.Extraction = TakeExtractionOptions(args, 1);
+        } else if (first == "check") {
+            checkArgs.Extraction = TakeExtractionOptions(args, 1);
         }
         try {
             ParseArguments(app, args);
         } catch (const CLI::ParseError& stop) {
-            return ReportParseStop(Program, app, stop);
+            return ReportParseStop(ProgramName, app, stop);
         }
         if (!app.remaining().empty()) {
             throw UsageError("Unknown subcommand " + Quoted(app.remaining().front()) +
-                             " (use render or sizes). Try --help.");
+                             " (use render, sizes or check). Try --help.");
         }
         if (app.got_subcommand(render)) {
             return RunRender(renderArgs);
@@ -71,11 +86,14 @@ int RunInspect(int argc, char** argv) {
         if (app.got_subcommand(sizes)) {
             return RunSizes(sizesArgs);
         }
-        throw UsageError("No subcommand given (render or sizes). Try --help.");
+        if (app.got_subcommand(check)) {
+            return RunCheck(checkArgs);
+        }
+        throw UsageError("No subcommand given (render, sizes or check). Try --help.");
     } catch (const std::bad_alloc&) {
-        PrintError("%s: Out of memory -- the run was stopped.\n", Program);
+        PrintError("%s: Out of memory -- the run was stopped.\n", ProgramName);
     } catch (const std::exception& error) {
-        PrintError("%s: %s\n", Program, error.what());
+        PrintError("%s: %s\n", ProgramName, error.what());
     }
     return 1;
 }

@@ -124,6 +124,26 @@ IndexedImage RenderTilemap(const std::vector<Tile>& tiles, const std::vector<Til
     return image;
 }
 
+std::optional<std::int32_t> FindFittingTileOffset(const std::vector<TilemapEntry>& tilemap,
+                                                  std::size_t tileCount,
+                                                  const RenderOptions& options) {
+    if (tilemap.empty()) {
+        return std::nullopt;
+    }
+    const auto [lowest, highest] = std::minmax_element(
+        tilemap.begin(), tilemap.end(),
+        [](const TilemapEntry& a, const TilemapEntry& b) { return a.TileIndex < b.TileIndex; });
+    const std::int64_t tilesPerCell = options.Sprite8x16 ? 2 : 1;
+    const auto fits = [&](std::int64_t offset) {
+        return lowest->TileIndex - offset >= 0 &&
+               highest->TileIndex - offset + tilesPerCell <= static_cast<std::int64_t>(tileCount);
+    };
+    if (fits(options.TileOffset) || !fits(lowest->TileIndex)) {
+        return std::nullopt;
+    }
+    return lowest->TileIndex;
+}
+
 IndexedImage RenderTileSheet(const std::vector<Tile>& tiles, std::int32_t cellsWide,
                              const std::vector<Color>& palette, bool sprite8x16) {
     if (tiles.empty()) {
