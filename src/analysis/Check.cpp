@@ -279,8 +279,8 @@ void CheckPaletteEntries(const IndexedImage& image, const TileSet& tileSet,
         for (std::int64_t cellX = 0; cellX < tileSet.TilesWide; ++cellX) {
             std::int64_t beyondPixels = 0;
             PixelShown firstBeyond;
-            bool usesLow = false;
-            bool usesHigh = false;
+            // Per half, the first pixel it shows wrong: one of entries 16-31 in half 0, one of
+            // entries 0-15 in half 1.
             std::array<std::optional<PixelShown>, 2> firstWrong;
             const std::int64_t right = std::min<std::int64_t>(8 * cellX + 8, image.Width);
             const std::int64_t bottom =
@@ -300,7 +300,6 @@ void CheckPaletteEntries(const IndexedImage& image, const TileSet& tileSet,
                         }
                         continue;
                     }
-                    (entry < BankEntries ? usesLow : usesHigh) = true;
                     for (std::int32_t b = 0; b < 2; ++b) {
                         if (!firstWrong[static_cast<std::size_t>(b)] &&
                             wrong[static_cast<std::size_t>(b)][static_cast<std::size_t>(entry)]) {
@@ -313,9 +312,9 @@ void CheckPaletteEntries(const IndexedImage& image, const TileSet& tileSet,
             if (beyondPixels > 0) {
                 beyond.Add(cellX, cellY, beyondPixels, firstBeyond);
             }
-            // A background cell whose pixels no choice of bit 11 shows right; without a choice,
-            // a sprite's pixels are shown wrong in the one half there is.
-            if (!options.Sprite8x16 && usesLow && usesHigh && firstWrong[0] && firstWrong[1]) {
+            // A background cell that neither half shows right mixes entries of both; a sprite
+            // has no choice of half.
+            if (!options.Sprite8x16 && firstWrong[0] && firstWrong[1]) {
                 mixed.Add(cellX, cellY, 0, *firstWrong[0], *firstWrong[1]);
             } else if (firstWrong[static_cast<std::size_t>(bank)]) {
                 wrongHalf.Add(cellX, cellY, 0, *firstWrong[static_cast<std::size_t>(bank)]);
