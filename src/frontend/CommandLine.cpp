@@ -4,8 +4,121 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <utility>
 
 namespace kestrow {
+namespace {
+
+// Whether `app` or any of its subcommands has an option of this name that takes a value.
+bool TakesValue(const CLI::App& app, const std::string& name) {
+    const CLI::Option* option = app.get_option_no_throw(name);
+    if (option != nullptr && option->get_items_expected_max() > 0) {
+        return true;
+    }
+    for (const CLI::App* subcommand : app.get_subcommands({})) {
+        if (TakesValue(*subcommand, name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Ends the parse when an option of `app`, or of a subcommand it parsed, was given an empty value:
+// a file name, a format word or a number is never empty.
+void RefuseEmptyValues(const CLI::App& app) {
+    for (const CLI::Option* option : app.get_options()) {
+        if (option->nonpositional() && option->get_items_expected_max() > 0) {
+            for (const std::string& value : option->results()) {
+                if (value.empty()) {
+                    throw CLI::ArgumentMismatch(option->get_name() + " needs a value.");
+                }
+            }
+        }
+    }
+    for (const CLI::App* subcommand : app.get_subcommands()) {
+        RefuseEmptyValues(*subcommand);
+    }
+}
+
+// The arguments that `app`, or the first subcommand it parsed that refuses them, could not place,
+// in the order they were given.
+std::vector<std::string> UnexpectedArguments(const CLI::App& app) {
+    if (!app.get_allow_extras() && app.remaining_size() > 0) {
+        return app.remaining();
+    }
+    for (const CLI::App* subcommand : app.get_subcommands()) {
+        std::vector<std::string> unexpected = UnexpectedArguments(*subcommand);
+        if (!unexpected.empty()) {
+            return unexpected;
+        }
+    }
+    return {};
+}
+
+// Indents every line but the first by `indent` spaces.
+std::string IndentFollowingLines(const std::string& text, const std::string& indent) {
+    std::string indented;
+    for (const char c : text) {
+        indented += c;
+        if (c == '\n') {
+            indented += indent;
+        }
+    }
+    return indented;
+}
+
+// The help of the whole program, whichever part of it was asked for.
+class WholeProgramFormatter : public CLI::Formatter {
+public:
+    explicit WholeProgramFormatter(std::string synopsis) : Synopsis(std::move(synopsis)) {}
+
+    std::string make_help(const CLI::App* app, std::string,
+                          CLI::AppFormatMode mode) const override {
+        if (mode == CLI::AppFormatMode::Sub) {
+            return make_expanded(app);
+        }
+        const CLI::App* root = app;
+        while (root->get_parent() != nullptr) {
+            root = root->get_parent();
+        }
+        std::string help = Synopsis;
+        const std::string description = make_description(root);
+        if (!description.empty()) {
+            help += "\n" + description;
+        }
+        help += make_groups(root, CLI::AppFormatMode::All);
+        help += make_subcommands(root, CLI::AppFormatMode::All);
+        const std::string footer = make_footer(root);
+        if (!footer.empty()) {
+            help += "\n" + footer;
+        }
+        return help;
+    }
+
+    // A subcommand's name, description and options as the library lays them out, then its
+    // footer, which the library leaves out of this form.
+    std::string make_expanded(const CLI::App* subcommand) const override {
+        std::string text = CLI::Formatter::make_expanded(subcommand);
+        const std::string footer = subcommand->get_footer();
+        if (!footer.empty()) {
+            text += "  " + IndentFollowingLines(footer, "  ") + "\n";
+        }
+        return text;
+    }
+
+private:
+    std::string Synopsis;
+};
+
+void SetFormatter(CLI::App& app, const std::shared_ptr<CLI::FormatterBase>& formatter) {
+    app.formatter(formatter);
+    for (CLI::App* subcommand : app.get_subcommands({})) {
+        SetFormatter(*subcommand, formatter);
+    }
+}
+
+} // namespace
 
 const char* KestrowVersion() {
     return KESTROW_VERSION;
@@ -16,8 +129,25 @@ std::vector<std::string> ArgumentsOf(int argc, char** argv) {
 }
 
 void ParseArguments(CLI::App& app, std::vector<std::string> args) {
-    std::reverse(args.begin(), args.end());
-    app.parse(args);
+    std::vector<std::string> split;
+    for (auto arg = args.begin(); arg != args.end(); ++arg) {
+        if (*arg == "--") {
+            split.insert(split.end(), arg, args.end());
+            break;
+        }
+        const std::size_t equals = arg->find('=');
+        if (arg->rfind("--", 0) == 0 && equals + 1 == arg->size() &&
+            TakesValue(app, arg->substr(0, equals))) {
+            split.push_back(arg->substr(0, equals));
+            split.emplace_back();
+        } else {
+            split.push_back(*arg);
+        }
+    }
+    // The library takes the arguments last first.
+    std::reverse(split.begin(), split.end());
+    app.parse(split);
+    RefuseEmptyValues(app);
 }
 
 int ReportParseStop(const std::string& program, const CLI::App& app, const CLI::ParseError& stop) {
@@ -25,12 +155,26 @@ int ReportParseStop(const std::string& program, const CLI::App& app, const CLI::
         // --help and --version: the library prints their text on standard output.
         return app.exit(stop);
     }
-    PrintError("%s: %s\n", program.c_str(), stop.what());
+    std::string message = stop.what();
+    // The library lists several unexpected arguments last first.
+    const std::vector<std::string> unexpected = UnexpectedArguments(app);
+    if (dynamic_cast<const CLI::ExtrasError*>(&stop) != nullptr && unexpected.size() > 1) {
+        message = "The following arguments were not expected:";
+        for (const std::string& arg : unexpected) {
+            message += " " + arg;
+        }
+    }
+    PrintError("%s: %s\n", program.c_str(), message.c_str());
     return 1;
 }
 
 void AddVersionFlag(CLI::App& app, const std::string& program) {
-    app.set_version_flag("--version", program + " " + KestrowVersion());
+    app.set_version_flag("--version", program + " " + KestrowVersion(),
+                         "show the version and exit");
+}
+
+void UseWholeProgramHelp(CLI::App& app, const std::string& synopsis) {
+    SetFormatter(app, std::make_shared<WholeProgramFormatter>(synopsis));
 }
 
 } // namespace kestrow

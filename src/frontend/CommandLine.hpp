@@ -15,7 +15,9 @@ const char* KestrowVersion();
 // The arguments after the program name, as strings.
 std::vector<std::string> ArgumentsOf(int argc, char** argv);
 
-// Parses `args` with `app` (the options the library reads; CLI11 wants them in reverse order).
+// Parses `args` with `app`. An option given an empty value ends the parse with "--name needs a
+// value." (a ParseError); so does "--name=" with nothing after the "=", which the library alone
+// would read as --name followed by its value in the next argument.
 void ParseArguments(CLI::App& app, std::vector<std::string> args);
 
 // What a parse that stopped ends in: the help or version text on standard output with status 0,
@@ -24,5 +26,11 @@ int ReportParseStop(const std::string& program, const CLI::App& app, const CLI::
 
 // Adds --version, which prints "program VERSION".
 void AddVersionFlag(CLI::App& app, const std::string& program);
+
+// Makes the help flag print the whole program's help wherever it stands, also after a
+// subcommand: the synopsis (one or more lines, ending in a newline), the program's description
+// and options, then every subcommand with its description, options and footer, then the
+// program's footer. Applies to `app` and to the subcommands it has so far and gets later.
+void UseWholeProgramHelp(CLI::App& app, const std::string& synopsis);
 
 } // namespace kestrow

@@ -1,6 +1,8 @@
 #include "frontend/ExtractionOptions.hpp"
 
+#include <algorithm>
 #include <string_view>
+#include <utility>
 
 namespace kestrow {
 namespace {
@@ -63,14 +65,19 @@ int ReadExtractionOption(int argc, const char* const* args, int at, ExtractionOp
 }
 
 ExtractionOptions TakeExtractionOptions(std::vector<std::string>& args) {
+    return TakeExtractionOptions(args, 0);
+}
+
+ExtractionOptions TakeExtractionOptions(std::vector<std::string>& args, std::size_t first) {
     ExtractionOptions options;
     std::vector<const char*> pointers;
     for (const std::string& arg : args) {
         pointers.push_back(arg.c_str());
     }
     const int count = static_cast<int>(pointers.size());
-    std::vector<std::string> rest;
-    for (int at = 0; at < count;) {
+    const auto start = static_cast<int>(std::min(first, args.size()));
+    std::vector<std::string> rest(args.begin(), args.begin() + start);
+    for (int at = start; at < count;) {
         if (args[static_cast<std::size_t>(at)] == "--") {
             rest.insert(rest.end(), args.begin() + at, args.end());
             break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -40,5 +41,7 @@ int ReadExtractionOption(int argc, const char* const* args, int at, ExtractionOp
 // list, leaving the rest for the program's own parser. An argument "--" ends the search: what
 // follows it is left as it is. Throws OptionError like ReadExtractionOption.
 ExtractionOptions TakeExtractionOptions(std::vector<std::string>& args);
+// The same from args[first] on, leaving the arguments before it (a subcommand's name, say) alone.
+ExtractionOptions TakeExtractionOptions(std::vector<std::string>& args, std::size_t first);
 
 } // namespace kestrow

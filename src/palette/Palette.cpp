@@ -146,6 +146,15 @@ std::vector<Color> DecodePaletteBin(const Bytes& file, PaletteFormat format) {
     }
 }
 
+std::optional<std::size_t> FindNonSmsColourByte(const Bytes& file) {
+    for (std::size_t at = 0; at < file.size(); ++at) {
+        if ((file[at] & 0xC0) != 0) {
+            return at;
+        }
+    }
+    return std::nullopt;
+}
+
 void SavePaletteBin(const std::string& path, const std::vector<Color>& palette,
                     PaletteFormat format) {
     WriteBinaryFile(path, EncodePaletteBin(palette, format));

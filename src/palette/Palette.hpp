@@ -4,7 +4,9 @@
 #include "base/FormatCatalogue.hpp"
 #include "image/IndexedImage.hpp"
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,10 @@ Bytes EncodePaletteBin(const std::vector<Color>& palette, PaletteFormat format);
 // The colours a palette file sets, as the console shows them. Throws std::runtime_error for a
 // Game Gear file of an odd size or for Cl123.
 std::vector<Color> DecodePaletteBin(const Bytes& file, PaletteFormat format);
+// The position of the first byte of a Master System palette file that is no Master System
+// colour, having bit 6 or 7 set, as the low bytes of Game Gear colour words often have; nothing
+// when every byte is a colour.
+std::optional<std::size_t> FindNonSmsColourByte(const Bytes& file);
 // Writes EncodePaletteBin's bytes. Throws std::runtime_error on failure.
 void SavePaletteBin(const std::string& path, const std::vector<Color>& palette,
                     PaletteFormat format);

@@ -124,6 +124,28 @@ IndexedImage RenderTilemap(const std::vector<Tile>& tiles, const std::vector<Til
     return image;
 }
 
+std::optional<std::int32_t> FindFittingTileOffset(const std::vector<TilemapEntry>& tilemap,
+                                                  std::size_t tileCount,
+                                                  const RenderOptions& options) {
+    if (tilemap.empty()) {
+        return std::nullopt;
+    }
+    const auto extremes = std::minmax_element(
+        tilemap.begin(), tilemap.end(),
+        [](const TilemapEntry& a, const TilemapEntry& b) { return a.TileIndex < b.TileIndex; });
+    const std::int64_t lowest = extremes.first->TileIndex;
+    const std::int64_t highest = extremes.second->TileIndex;
+    const std::int64_t tilesPerCell = options.Sprite8x16 ? 2 : 1;
+    const auto fits = [&](std::int64_t offset) {
+        return lowest - offset >= 0 &&
+               highest - offset + tilesPerCell <= static_cast<std::int64_t>(tileCount);
+    };
+    if (fits(options.TileOffset) || !fits(lowest)) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(lowest);
+}
+
 IndexedImage RenderTileSheet(const std::vector<Tile>& tiles, std::int32_t cellsWide,
                              const std::vector<Color>& palette, bool sprite8x16) {
     if (tiles.empty()) {

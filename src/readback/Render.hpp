@@ -3,7 +3,9 @@
 #include "image/IndexedImage.hpp"
 #include "tiles/TileSet.hpp"
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace kestrow {
@@ -35,6 +37,14 @@ std::vector<Color> GreyRamp();
 IndexedImage RenderTilemap(const std::vector<Tile>& tiles, const std::vector<TilemapEntry>& tilemap,
                            std::int32_t cellsWide, const std::vector<Color>& palette,
                            const RenderOptions& options);
+
+// When the tile offset in `options` leaves a cell of the map outside the tile list, the offset
+// that would place every cell inside it: the smallest tile number in the map, if counting from it
+// the largest (with the tile below it, for 8x16 cells) is in the list. Nothing otherwise: the
+// given offset fits, or no offset does.
+std::optional<std::int32_t> FindFittingTileOffset(const std::vector<TilemapEntry>& tilemap,
+                                                  std::size_t tileCount,
+                                                  const RenderOptions& options);
 
 // Every tile in order, cellsWide per row, unflipped, in palette entries 0-15; with sprite8x16
 // each cell holds a pair (tiles 2k and 2k + 1). Cells past the last tile show entry 0. Throws

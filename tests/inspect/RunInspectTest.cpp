@@ -30,6 +30,8 @@ protected:
         test::WriteFileBytes(Dir.File("broken.zx7"), {0x12});
         test::WriteFileBytes(Dir.File("map.bin"), {0x00, 0x00, 0x00, 0x02});
         test::WriteFileBytes(Dir.File("far.bin"), {0x00, 0x00, 0x01, 0x00});
+        // Tile 256 twice: a map saved with -tileoffset 256.
+        test::WriteFileBytes(Dir.File("moved.bin"), {0x00, 0x01, 0x00, 0x01});
         // Width 1, one raw word of low byte 0, then the end byte.
         test::WriteFileBytes(Dir.File("map.stmcompr"), {0x01, 0x04, 0x00, 0x00});
         test::WriteFileBytes(Dir.File("pal.bin"), {0x00, 0x3F, 0x03});
@@ -49,17 +51,19 @@ TEST_F(InspectProgram, ReportsEachMistakeOnOneLineWithStatus1) {
         std::vector<std::string> Args;
         std::string Message; // a trailing "..." matches any rest of the line
     } cases[] = {
-        {{}, "No subcommand given (render or sizes). Try --help."},
-        {{"paint"}, "Unknown subcommand 'paint' (use render or sizes). Try --help."},
+        {{}, "No subcommand given (render, sizes or check). Try --help."},
+        {{"paint"}, "Unknown subcommand 'paint' (use render, sizes or check). Try --help."},
         {{"render", "-o", "out.png"}, "render needs a tile file: --tiles FILE."},
         {{"render", "--tiles", "tiles.bin"}, "render needs a PNG file to write: -o FILE."},
-        {{"render", "--tiles", "tiles.bin", "-o"}, "-o needs a value."},
+        {{"render", "--tiles", "tiles.bin", "-o"}, "--output: 1 required FILE missing"},
+        {{"render", "--tiles", "tiles.bin", "-o", ""}, "--output needs a value."},
         {{"render", "--tiles=", "-o", "out.png"}, "--tiles needs a value."},
-        {with({"--colour"}), "Unknown option '--colour' for render. Try --help."},
-        {with({"--sprite8x16=yes"}), "--sprite8x16 takes no value."},
-        {with({"extra.bin"}),
-         "Unexpected argument 'extra.bin' for render: files are given with --tiles, --tilemap, "
-         "--palette and -o."},
+        {with({"--colour"}), "The following argument was not expected: --colour"},
+        {with({"--sprite8x16=yes"}), "sprite8x16 was given a disallowed flag override"},
+        {with({"extra.bin"}), "The following argument was not expected: extra.bin"},
+        // kestrow's extraction options belong to sizes only.
+        {with({"-tileoffset", "3"}), "The following arguments were not expected: -tileoffset 3"},
+        {with({"sizes", "a.png"}), "The following arguments were not expected: sizes a.png"},
         {with({"--tiles-format", "lz4"}), "Unknown tile format 'lz4' for --tiles-format."},
         {with({"--tiles-format", "STM"}), "STM doesn't hold tile data ('tiles.bin')."},
         {{"render", "--tiles", "tiles.dat", "-o", "out.png"},
@@ -78,6 +82,14 @@ TEST_F(InspectProgram, ReportsEachMistakeOnOneLineWithStatus1) {
          "A tilemap of 2 cells doesn't divide into rows of 3 cells."},
         {with({"--tilemap", "far.bin", "--width", "2"}),
          "Tilemap cell (1, 0) names tile 1, but the tile file holds only 1 tile."},
+        {with({"--tilemap", "moved.bin", "--width", "2"}),
+         "Tilemap cell (0, 0) names tile 256, but the tile file holds only 1 tile. Every tile "
+         "number in the map is 256 or more: if the tiles are loaded at tile 256, give "
+         "--tile-offset 256."},
+        {with({"--tilemap", "moved.bin", "--width", "2", "--tile-offset", "300"}),
+         "Tilemap cell (0, 0) names tile 256, below the tile offset 300 where the tile file "
+         "begins. Every tile number in the map is 256 or more: if the tiles are loaded at tile "
+         "256, give --tile-offset 256."},
         {with({"--tilemap", "map.bin", "--width", "2", "--tile-offset", "-"}),
          "--tile-offset needs an integer, got '-'."},
         {with({"--tile-offset", "3"}),
@@ -97,10 +109,26 @@ TEST_F(InspectProgram, ReportsEachMistakeOnOneLineWithStatus1) {
         {{"sizes"}, "sizes needs an image file."},
         {{"sizes", "a.png", "b.png"},
          "sizes takes one image (already have 'a.png', also got 'b.png')."},
-        {{"sizes", "a.png", "--mirror"}, "Unknown option '--mirror' for sizes. Try --help."},
+        {{"sizes", "a.png", "--mirror"}, "The following argument was not expected: --mirror"},
         {{"sizes", "a.png", "-tileoffset"}, "-tileoffset needs a value."},
         {{"sizes", "a.png", "-tileoffset", "1.5"}, "-tileoffset needs an integer, got '1.5'."},
         {{"sizes", "missing.png"}, "Couldn't load 'missing.png': ..."},
+        {{"check"}, "check needs an image file."},
+        {{"check", "a.png", "-nomirror", "b.png"},
+         "check takes one image (already have 'a.png', also got 'b.png')."},
+        {{"check", "a.png", "-tileoffset"}, "-tileoffset needs a value."},
+        {{"check", "a.png", "--console", "nes"}, "Unknown console 'nes' (use sms or gg)."},
+        {{"check", "a.png", "--console=cl123"}, "Unknown console 'cl123' (use sms or gg)."},
+        {{"check", "a.png", "--max-tiles", "0"},
+         "--max-tiles needs a whole number of tiles from 1 to 512, got '0'."},
+        {{"check", "a.png", "--max-tiles", "513"},
+         "--max-tiles needs a whole number of tiles from 1 to 512, got '513'."},
+        {{"check", "a.png", "--tilemap-format", "lz4"},
+         "Unknown tilemap format 'lz4' for --tilemap-format."},
+        {{"check", "a.png", "--tilemap-format", "psgaiden"},
+         "PSGaiden doesn't hold tilemap data; --tilemap-format takes uncompressed, zx7, aplib or "
+         "stm."},
+        {{"check", "missing.png"}, "Couldn't load 'missing.png': ..."},
     };
     for (const auto& c : cases) {
         std::string shown;
@@ -123,14 +151,36 @@ TEST_F(InspectProgram, ReportsEachMistakeOnOneLineWithStatus1) {
     EXPECT_FALSE(std::filesystem::exists(Dir.File("out.png")));
 }
 
+// Help after a subcommand is the whole program's help too, notes included.
 TEST_F(InspectProgram, HelpGoesToStandardOutputWithStatus0) {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"--help"}, {"-h"}, {"render", "--help"}, {"sizes", "-h"}}) {
+             {"--help"}, {"-h"}, {"render", "--help"}, {"sizes", "-h"}, {"sizes", "a.png", "-h"}}) {
         const test::ProcessResult result = RunInspect(args, Dir.Path());
         EXPECT_EQ(result.ExitStatus, 0) << args.back();
         EXPECT_EQ(result.Out.rfind("Usage: kestrow-inspect render", 0), 0u) << result.Out;
+        for (const char* note : {"stmcompr (any case)", "Bit 11 of a tilemap word",
+                                 "-infrontofsprites, -tileoffset N", "--version"}) {
+            EXPECT_NE(result.Out.find(note), std::string::npos) << note;
+        }
         EXPECT_EQ(result.Err, "");
     }
+}
+
+TEST_F(InspectProgram, VersionGoesToStandardOutputWithStatus0) {
+    const test::ProcessResult result = RunInspect({"--version"}, Dir.Path());
+    EXPECT_EQ(result.ExitStatus, 0);
+    EXPECT_EQ(result.Out, std::string("kestrow-inspect ") + KESTROW_VERSION + "\n");
+    EXPECT_EQ(result.Err, "");
+}
+
+// As in kestrow, the last of a repeated option counts.
+TEST_F(InspectProgram, TakesTheLastOfARepeatedOption) {
+    const test::ProcessResult result = RunInspect(
+        {"render", "--tiles", "missing.bin", "--tiles=tiles.bin", "-o", "x.png", "-o", "out.png"},
+        Dir.Path());
+    EXPECT_EQ(result.ExitStatus, 0) << result.Err;
+    EXPECT_EQ(result.Out, "Rendered 1 tile as 8x8 pixels to 'out.png'.\n");
+    EXPECT_FALSE(std::filesystem::exists(Dir.File("x.png")));
 }
 
 TEST_F(InspectProgram, RendersFilesWhoseFormatsItReadsFromTheirExtensions) {
@@ -188,6 +238,97 @@ TEST_F(InspectProgram, SizesListsEachFormatWithItsSizeOrItsReason) {
              "\nUncompressed           4  100.0%  .bin\n",
          }) {
         EXPECT_NE(result.Out.find(line), std::string::npos) << line << "\nin\n" << result.Out;
+    }
+}
+
+// A Master System palette byte has bits 6-7 clear; a Game Gear file read as one is told.
+TEST_F(InspectProgram, WarnsOfAGameGearPaletteReadAsMasterSystem) {
+    // Game Gear colours black and green 15 (word $00F0: low byte $F0).
+    test::WriteFileBytes(Dir.File("green.pal"), {0x00, 0x00, 0xF0, 0x00});
+    const struct {
+        std::vector<std::string> Palette;
+        std::string Warning;
+    } cases[] = {
+        {{"--palette", "green.pal"},
+         "kestrow-inspect: warning: byte 2 of 'green.pal' is $F0, which is no Master System "
+         "colour (bits 6-7 are set): the file looks like a Game Gear palette; give "
+         "--palette-format gg.\n"},
+        {{"--palette", "green.pal", "--palette-format", "sms"},
+         "kestrow-inspect: warning: byte 2 of 'green.pal' is $F0, which is no Master System "
+         "colour (bits 6-7 are set): the file looks like a Game Gear palette; give "
+         "--palette-format gg.\n"},
+        {{"--palette", "green.pal", "--palette-format", "gg"}, ""},
+        {{"--palette", "pal.bin"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Palette.back());
+        std::vector<std::string> args = {"render", "--tiles", "tiles.bin", "-o", "out.png"};
+        args.insert(args.end(), c.Palette.begin(), c.Palette.end());
+        const test::ProcessResult result = RunInspect(args, Dir.Path());
+        EXPECT_EQ(result.ExitStatus, 0);
+        EXPECT_EQ(result.Out, "Rendered 1 tile as 8x8 pixels to 'out.png'.\n");
+        EXPECT_EQ(result.Err, c.Warning);
+    }
+}
+
+// check prints each finding after the image's name, then a summary; errors, and with --werror
+// warnings too, make the status 1.
+TEST_F(InspectProgram, CheckPrintsFindingsAndASummary) {
+    // Cell (0, 0) in entry 17, blue, which shows entry 1, red, without bit 11; cell (1, 0) in
+    // entry 0. 32 colours.
+    IndexedImage image;
+    image.Width = 16;
+    image.Height = 8;
+    image.Palette.assign(32, Color{0, 0, 0});
+    image.Palette[1] = Color{255, 0, 0};
+    image.Palette[17] = Color{0, 0, 255};
+    image.Pixels.assign(128, 0);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            image.Pixels[static_cast<std::size_t>(16 * y + x)] = 17;
+        }
+    }
+    test::WriteFileBytes(Dir.File("art.bmp"), test::BuildBmpOf(image));
+    test::WriteFileBytes(Dir.File("plain.bmp"),
+                         test::BuildBmpOf(IndexedImage{8, 8, {{0, 0, 0}}, Bytes(64, 0)}));
+    const std::string half =
+        "art.bmp: warning: 1 cell uses palette entries 16-31 without -spritepalette: without bit "
+        "11 a cell draws from entries 0-15, so entry 16+n shows entry n. In cell (0, 0), pixel "
+        "(0, 0) uses entry 17 and shows entry 1 (#FF0000 instead of #0000FF). Give -spritepalette "
+        "if the picture is drawn in entries 16-31, or redraw these cells with entries 0-15. "
+        "(Sprites always draw from entries 16-31: sprite tiles show these entries right.)\n";
+    const std::string colours =
+        "art.bmp: warning: the palette has 32 colours, so kestrow's palette file holds 32: loaded "
+        "whole, colours 16-31 go to the sprite palette, entries 16-31 of colour memory. Keep the "
+        "picture's palette to 16 colours, or load only the first 16 unless colours 16-31 are "
+        "meant for the sprites.\n";
+    const std::string offset =
+        "art.bmp: error: with -tileoffset 511 the tilemap's tile numbers run from 511 to 512, "
+        "outside the 0-511 that a tilemap word holds: kestrow refuses the tilemap: \"Tile index 1 "
+        "+ offset 511 = 512, which doesn't fit in the tilemap's 9-bit tile index field "
+        "(0-511).\" Give a -tileoffset from 0 to 510.\n";
+    const struct {
+        std::vector<std::string> Args;
+        int ExitStatus;
+        std::string Out;
+    } cases[] = {
+        {{"plain.bmp"}, 0, "plain.bmp: no problems found.\n"},
+        {{"art.bmp"}, 0, half + colours + "art.bmp: 2 warnings.\n"},
+        {{"art.bmp", "--werror"}, 1, half + colours + "art.bmp: 2 warnings.\n"},
+        {{"-spritepalette", "art.bmp", "--werror"}, 1, colours + "art.bmp: 1 warning.\n"},
+        {{"art.bmp", "-tileoffset", "511"},
+         1,
+         offset + half + colours + "art.bmp: 1 error, 2 warnings.\n"},
+        {{"plain.bmp", "--werror"}, 0, "plain.bmp: no problems found.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Args.back());
+        std::vector<std::string> args = {"check"};
+        args.insert(args.end(), c.Args.begin(), c.Args.end());
+        const test::ProcessResult result = RunInspect(args, Dir.Path());
+        EXPECT_EQ(result.ExitStatus, c.ExitStatus);
+        EXPECT_EQ(result.Out, c.Out);
+        EXPECT_EQ(result.Err, "");
     }
 }
 

@@ -1,0 +1,24 @@
+#include "frontend/Conversion.hpp"
+
+#include <exception>
+#include <new>
+#include <stdexcept>
+
+namespace kestrow {
+
+Conversion ConvertImage(const std::string& path, const ExtractionOptions& options) {
+    Conversion conversion;
+    try {
+        conversion.Image = LoadImage(path, 16);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw std::runtime_error("Couldn't load '" + path + "': " + error.what());
+    }
+    conversion.Tiles =
+        ExtractTiles(conversion.Image, options.RemoveDuplicates, options.Mirror, options.Sprite8x16,
+                     options.SpritePalette, options.InFrontOfSprites);
+    return conversion;
+}
+
+} // namespace kestrow

@@ -1,0 +1,137 @@
+// kestrow-inspect check: converts an image in memory and prints what will go wrong with it on
+// the console, one line per finding, then a summary.
+#include "analysis/Check.hpp"
+#include "base/FormatCatalogue.hpp"
+#include "frontend/Conversion.hpp"
+#include "frontend/ExtractionOptions.hpp"
+#include "inspect/Commands.hpp"
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestrow {
+namespace {
+
+CheckOptions ReadCheckOptions(const CheckArgs& args) {
+    CheckOptions options;
+    options.Sprite8x16 = args.Extraction.Sprite8x16;
+    options.SpritePalette = args.Extraction.SpritePalette;
+    options.TileOffset = args.Extraction.TileOffset;
+    if (!args.ConsoleWord.empty()) {
+        const std::optional<PaletteFormat> console = ParsePaletteFormat(args.ConsoleWord);
+        if (!console || *console == PaletteFormat::Cl123) {
+            throw UsageError("Unknown console " + Quoted(args.ConsoleWord) + " (use sms or gg).");
+        }
+        options.Target = *console == PaletteFormat::Gg ? Console::GameGear : Console::MasterSystem;
+    }
+    if (!args.MaxTilesText.empty()) {
+        const std::optional<std::int32_t> maxTiles = ParseInteger(args.MaxTilesText);
+        if (!maxTiles || *maxTiles < 1 || *maxTiles > 512) {
+            throw UsageError("--max-tiles needs a whole number of tiles from 1 to 512, got " +
+                             Quoted(args.MaxTilesText) + ".");
+        }
+        options.MaxTiles = *maxTiles;
+    }
+    if (!args.TilemapFormatWord.empty()) {
+        const std::optional<CompressionFormat> format =
+            ParseCompressionFormat(args.TilemapFormatWord);
+        if (!format) {
+            throw UsageError("Unknown tilemap format " + Quoted(args.TilemapFormatWord) +
+                             " for --tilemap-format.");
+        }
+        if (!SupportsTilemap(*format)) {
+            throw UsageError(std::string(CompressionFormatName(*format)) +
+                             " doesn't hold tilemap data; --tilemap-format takes uncompressed, "
+                             "zx7, aplib or stm.");
+        }
+        options.TilemapFormat = *format;
+    }
+    return options;
+}
+
+std::string CountText(std::size_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+} // namespace
+
+void AddCheckOptions(CLI::App& check, CheckArgs& args) {
+    // The synopsis and the description name IMAGE; the list takes every other argument, so that
+    // RunCheck can say what is missing or one too many.
+    check.add_option("IMAGE", args.ImagePaths)->group("");
+    check
+        .add_option("--console", args.ConsoleWord,
+                    "sms (default) or gg: the console whose colours the source\n"
+                    "colours are compared in")
+        ->type_name("C");
+    check
+        .add_option("--max-tiles", args.MaxTilesText,
+                    "tiles 0 to N-1 are free for the tiles (default 448: 512 less\n"
+                    "the name table and the sprite table in the usual layout);\n"
+                    "tiles reaching past them are a warning")
+        ->type_name("N");
+    check.add_flag("--werror", args.WarningsAreErrors, "exit with status 1 on warnings too");
+    check
+        .add_option("--tilemap-format", args.TilemapFormatWord,
+                    "the tilemap format you will save: uncompressed, zx7, aplib\n"
+                    "or stm (STM holds maps up to 255 cells wide)")
+        ->type_name("F");
+    check.footer("Extraction options, as for kestrow (sizes takes them too):\n"
+                 "  -removedupes / -noremovedupes, -mirror / -nomirror, -sprite8x16,\n"
+                 "  -spritepalette, -infrontofsprites, -tileoffset N\n"
+                 "Errors: more than 512 tiles; tile numbers past 511 or below 0 with -tileoffset;\n"
+                 "palette entries of 32 or more; a cell mixing entries 0-15 with entries 16-31\n"
+                 "(a cell draws from one half, chosen by bit 11); a map over 255 cells wide with\n"
+                 "--tilemap-format stm.\n"
+                 "Warnings: more tiles than --max-tiles; a size padded to whole cells; entries of\n"
+                 "the half a cell does not draw from; source colours the console shows as one; a\n"
+                 "palette file of more than 16 colours (16-31 are the sprite palette); 8x16\n"
+                 "sprite tiles across tile 256 or from an odd tile.\n"
+                 "Prints one line per finding, then a summary, and exits with status 1 on an\n"
+                 "error (or a warning, with --werror). For example:\n"
+                 "  $ kestrow-inspect check splash.bmp\n"
+                 "  splash.bmp: warning: #6F4120 (entry 3) and #6D6028 (entry 4) both show as\n"
+                 "    $05 on the Master System, whose channels have 4 levels (0, 85, 170, 255):\n"
+                 "    the console can't tell them apart. Move them a level apart, or draw with\n"
+                 "    one of them.\n"
+                 "  splash.bmp: 1 warning.");
+}
+
+int RunCheck(const CheckArgs& args) {
+    if (args.ImagePaths.empty()) {
+        throw UsageError("check needs an image file.");
+    }
+    if (args.ImagePaths.size() > 1) {
+        throw UsageError("check takes one image (already have " + Quoted(args.ImagePaths[0]) +
+                         ", also got " + Quoted(args.ImagePaths[1]) + ").");
+    }
+    const CheckOptions options = ReadCheckOptions(args);
+    const std::string& path = args.ImagePaths.front();
+    const Conversion conversion = ConvertImage(path, args.Extraction);
+    const std::vector<Finding> findings =
+        CheckConversion(conversion.Image, conversion.Tiles, options);
+
+    std::size_t errors = 0;
+    for (const Finding& finding : findings) {
+        const bool error = finding.Level == Severity::Error;
+        errors += error ? 1 : 0;
+        std::printf("%s: %s: %s\n", path.c_str(), error ? "error" : "warning",
+                    finding.Message.c_str());
+    }
+    const std::size_t warnings = findings.size() - errors;
+    std::string summary;
+    if (errors > 0) {
+        summary = CountText(errors, "error", "errors");
+    }
+    if (warnings > 0) {
+        summary += (summary.empty() ? "" : ", ") + CountText(warnings, "warning", "warnings");
+    }
+    std::printf("%s: %s.\n", path.c_str(),
+                findings.empty() ? "no problems found" : summary.c_str());
+    return errors > 0 || (args.WarningsAreErrors && warnings > 0) ? 1 : 0;
+}
+
+} // namespace kestrow
