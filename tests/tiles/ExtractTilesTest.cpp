@@ -515,5 +515,37 @@ TEST(ExtractTilesAfter, AgreesWithAPlainModelAfterManyKnownTiles) {
     }
 }
 
+// Cutting an image whose height is whole blocks, then carrying on with a second image of the
+// same width, scans the cells in the order one image of both, stacked, scans them: the tiles
+// and the maps must come out the same.
+TEST(ExtractTilesAfter, CarryingOnEqualsExtractingBothImagesStacked) {
+    const IndexedImage upper = MixedImage(8 * 37 + 6, 16 * 13, 21);
+    const IndexedImage lower = MixedImage(8 * 37 + 6, 16 * 9 + 5, 22);
+    IndexedImage both = upper;
+    both.Height += lower.Height;
+    both.Pixels.insert(both.Pixels.end(), lower.Pixels.begin(), lower.Pixels.end());
+    for (const bool sprite8x16 : {false, true}) {
+        for (const bool removeDuplicates : {false, true}) {
+            for (const bool mirror : {false, true}) {
+                SCOPED_TRACE(::testing::Message()
+                             << "sprite8x16 " << sprite8x16 << ", removeDuplicates "
+                             << removeDuplicates << ", mirror " << mirror);
+                const TileSet whole =
+                    ExtractTiles(both, removeDuplicates, mirror, sprite8x16, false, true);
+                const TileSet first =
+                    ExtractTiles(upper, removeDuplicates, mirror, sprite8x16, false, true);
+                const TileSet second = ExtractTilesAfter(first.Tiles, lower, removeDuplicates,
+                                                         mirror, sprite8x16, false, true);
+                EXPECT_TRUE(second.Tiles == whole.Tiles);
+                std::vector<TilemapEntry> maps = first.Tilemap;
+                maps.insert(maps.end(), second.Tilemap.begin(), second.Tilemap.end());
+                EXPECT_TRUE(maps == whole.Tilemap);
+                EXPECT_EQ(second.TilesWide, whole.TilesWide);
+                EXPECT_EQ(first.TilesHigh + second.TilesHigh, whole.TilesHigh);
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace kestrow
