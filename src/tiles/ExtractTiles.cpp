@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace kestrow {
@@ -211,14 +214,22 @@ void AddBlock(BlockIndex& index, std::uint64_t hash) {
 }
 
 // Scans the grid of blocks, each tilesPerBlock 8x8 tiles stacked vertically, row by row, and
-// stores each new block content as that many consecutive tiles.
+// stores each new block content as that many consecutive tiles after the known ones.
 template <typename Pixels, typename PixelsHash>
-TileSet ExtractBlocks(const IndexedImage& image, bool removeDuplicates, bool mirror,
-                      bool spritePalette, bool inFrontOfSprites) {
+TileSet ExtractBlocks(std::vector<Tile> knownTiles, const IndexedImage& image,
+                      bool removeDuplicates, bool mirror, bool spritePalette,
+                      bool inFrontOfSprites) {
     constexpr std::int32_t tilesPerBlock = static_cast<std::int32_t>(sizeof(Pixels) / 64);
     constexpr std::int64_t blockHeight = 8 * tilesPerBlock;
+    if (knownTiles.size() % tilesPerBlock != 0) {
+        throw std::runtime_error("8x16 sprite blocks are pairs of tiles, so the tiles before them "
+                                 "must be whole pairs too, but there are " +
+                                 std::to_string(knownTiles.size()) + ".");
+    }
+    const std::size_t knownBlocks = knownTiles.size() / tilesPerBlock;
 
     TileSet set;
+    set.Tiles = std::move(knownTiles);
     set.TilesWide = static_cast<std::int32_t>(std::max<std::int64_t>(0, (image.Width + 7ll) / 8));
     set.TilesHigh = static_cast<std::int32_t>(
         std::max<std::int64_t>(0, (image.Height + blockHeight - 1) / blockHeight));
@@ -229,11 +240,22 @@ TileSet ExtractBlocks(const IndexedImage& image, bool removeDuplicates, bool mir
     // However many blocks turn out distinct, there are never more than cells. Reserving that
     // many up front costs only address space (no more than one byte per image pixel, padded to
     // whole cells): memory pages are taken as tiles are written, and the list never moves.
-    set.Tiles.reserve(cells * tilesPerBlock);
+    set.Tiles.reserve(set.Tiles.size() + cells * tilesPerBlock);
     BlockIndex index;
     if (removeDuplicates) {
-        index.BlockHashes.reserve(cells);
+        index.BlockHashes.reserve(knownBlocks + cells);
         ResizeIndex(index, InitialIndexSizeLog2);
+        // Known blocks that are equal are all indexed: equal contents share a probe sequence, in
+        // which the earlier block always stands first (slots are never freed, and a rebuild
+        // places blocks in order), so a lookup names the first of them.
+        Pixels known;
+        for (std::size_t block = 0; block < knownBlocks; ++block) {
+            for (std::int32_t part = 0; part < tilesPerBlock; ++part) {
+                const Tile& tile = set.Tiles[block * tilesPerBlock + part];
+                std::copy(tile.Pixels.begin(), tile.Pixels.end(), known.begin() + 64 * part);
+            }
+            AddBlock(index, PixelsHash{}(known));
+        }
     }
 
     Pixels block;
@@ -295,12 +317,20 @@ TileSet ExtractBlocks(const IndexedImage& image, bool removeDuplicates, bool mir
 
 TileSet ExtractTiles(const IndexedImage& image, bool removeDuplicates, bool mirror, bool sprite8x16,
                      bool spritePalette, bool inFrontOfSprites) {
+    return ExtractTilesAfter({}, image, removeDuplicates, mirror, sprite8x16, spritePalette,
+                             inFrontOfSprites);
+}
+
+TileSet ExtractTilesAfter(std::vector<Tile> knownTiles, const IndexedImage& image,
+                          bool removeDuplicates, bool mirror, bool sprite8x16, bool spritePalette,
+                          bool inFrontOfSprites) {
     if (sprite8x16) {
-        return ExtractBlocks<SpritePixels, SpritePixelsHash>(image, removeDuplicates, mirror,
+        return ExtractBlocks<SpritePixels, SpritePixelsHash>(std::move(knownTiles), image,
+                                                             removeDuplicates, mirror,
                                                              spritePalette, inFrontOfSprites);
     }
-    return ExtractBlocks<TilePixels, TilePixelsHash>(image, removeDuplicates, mirror, spritePalette,
-                                                     inFrontOfSprites);
+    return ExtractBlocks<TilePixels, TilePixelsHash>(std::move(knownTiles), image, removeDuplicates,
+                                                     mirror, spritePalette, inFrontOfSprites);
 }
 
 } // namespace kestrow

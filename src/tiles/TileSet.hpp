@@ -41,4 +41,15 @@ struct TileSet {
 TileSet ExtractTiles(const IndexedImage& image, bool removeDuplicates, bool mirror, bool sprite8x16,
                      bool spritePalette, bool inFrontOfSprites);
 
+// Extraction that carries on from tiles already stored, so that several images share one tile
+// list: the known tiles are tiles 0 to knownTiles.size() - 1, a cell that repeats one of them
+// (as it is or, with mirror on, mirrored) names it as it would name a tile of its own image, and
+// new tiles are numbered after them. Among equal known tiles the first is named. In 8x16 sprite
+// mode the known tiles are taken as blocks of two from tile 0, so they must be an even number.
+// The result's Tiles are the known tiles followed by the new ones; ExtractTiles is the case of no
+// known tiles. Throws std::runtime_error for an odd number of known tiles in sprite mode.
+TileSet ExtractTilesAfter(std::vector<Tile> knownTiles, const IndexedImage& image,
+                          bool removeDuplicates, bool mirror, bool sprite8x16, bool spritePalette,
+                          bool inFrontOfSprites);
+
 } // namespace kestrow

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <map>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -264,8 +265,9 @@ TEST(ExtractTiles, SpriteModePadsBlocksToSixteenRows) {
 
 // The scan written the plainest way, as a model: an ordered map from block contents (rows of 8
 // pixels, 8 or 16 of them) to the first tile number, looked up exact, left-right, top-bottom,
-// then both.
-TileSet ExtractByModel(const IndexedImage& image, bool mirror, bool sprite8x16) {
+// then both. Known tiles are stored first, as blocks in the same map.
+TileSet ExtractByModel(const IndexedImage& image, bool mirror, bool sprite8x16,
+                       const std::vector<Tile>& knownTiles = {}) {
     const int rows = sprite8x16 ? 16 : 8;
     using Block = std::string; // one char per pixel
     const auto flip = [rows](const Block& block, bool h, bool v) {
@@ -282,6 +284,16 @@ TileSet ExtractByModel(const IndexedImage& image, bool mirror, bool sprite8x16) 
     set.TilesWide = (image.Width + 7) / 8;
     set.TilesHigh = (image.Height + rows - 1) / rows;
     std::map<Block, int> firstTile;
+    const std::size_t tilesPerBlock = static_cast<std::size_t>(rows / 8);
+    for (std::size_t first = 0; first < knownTiles.size(); first += tilesPerBlock) {
+        Block block;
+        for (std::size_t part = 0; part < tilesPerBlock; ++part) {
+            block.append(knownTiles[first + part].Pixels.begin(),
+                         knownTiles[first + part].Pixels.end());
+        }
+        firstTile.emplace(block, static_cast<int>(first));
+    }
+    set.Tiles = knownTiles;
     for (int ty = 0; ty < set.TilesHigh; ++ty) {
         for (int tx = 0; tx < set.TilesWide; ++tx) {
             Block block(static_cast<std::size_t>(8 * rows), '\0');
@@ -327,11 +339,11 @@ TileSet ExtractByModel(const IndexedImage& image, bool mirror, bool sprite8x16) 
 // Thousands of distinct blocks, so the duplicate index has to grow several times, mixed with
 // repeats of earlier blocks in all four orientations and with blocks that are their own mirror
 // images; the image size is not a whole number of blocks.
-TEST(ExtractTiles, AgreesWithAPlainModelOnALargeMixedImage) {
-    std::mt19937 random(5);
+IndexedImage MixedImage(std::int32_t width, std::int32_t height, unsigned seed) {
+    std::mt19937 random(seed);
     IndexedImage image;
-    image.Width = 8 * 97 + 5;
-    image.Height = 16 * 41 + 11;
+    image.Width = width;
+    image.Height = height;
     image.Pixels.assign(static_cast<std::size_t>(image.Width * image.Height), 0);
     const auto pixel = [&image](int x, int y) -> std::uint8_t& {
         return image.Pixels[static_cast<std::size_t>(y * image.Width + x)];
@@ -357,6 +369,11 @@ TEST(ExtractTiles, AgreesWithAPlainModelOnALargeMixedImage) {
             }
         }
     }
+    return image;
+}
+
+TEST(ExtractTiles, AgreesWithAPlainModelOnALargeMixedImage) {
+    const IndexedImage image = MixedImage(8 * 97 + 5, 16 * 41 + 11, 5);
     for (const bool sprite8x16 : {false, true}) {
         for (const bool mirror : {false, true}) {
             SCOPED_TRACE(::testing::Message()
@@ -368,6 +385,164 @@ TEST(ExtractTiles, AgreesWithAPlainModelOnALargeMixedImage) {
             EXPECT_EQ(set.TilesHigh, model.TilesHigh);
             EXPECT_TRUE(set.Tiles == model.Tiles);
             EXPECT_TRUE(set.Tilemap == model.Tilemap);
+        }
+    }
+}
+
+TEST(ExtractTilesAfter, NamesKnownTilesLikeTheImagesOwn) {
+    const Cell other = {{1, 2}};
+    const struct {
+        const char* Name;
+        std::vector<Tile> Known;
+        int CellsWide;
+        std::vector<Cell> Cells;
+        bool RemoveDuplicates;
+        bool Mirror;
+        std::vector<Tile> Tiles;
+        std::vector<TilemapEntry> Tilemap;
+    } cases[] = {
+        {"a repeat of a known tile names it, new tiles follow the known ones",
+         TilesOf({TopLeft}),
+         3,
+         {TopLeft, other, other},
+         true,
+         true,
+         TilesOf({TopLeft, other}),
+         {Entry(0), Entry(1), Entry(1)}},
+        {"mirrored repeats of a known tile get flip flags",
+         TilesOf({other, TopLeft}),
+         3,
+         {BottomRight, TopRight, BottomLeft},
+         true,
+         true,
+         TilesOf({other, TopLeft}),
+         {Entry(1, true, true), Entry(1, true), Entry(1, false, true)}},
+        {"the first of equal known tiles is named",
+         TilesOf({other, TopLeft, TopLeft}),
+         1,
+         {TopLeft},
+         true,
+         true,
+         TilesOf({other, TopLeft, TopLeft}),
+         {Entry(1)}},
+        {"an exact known tile is named before an earlier mirrored one",
+         TilesOf({TopRight, TopLeft}),
+         1,
+         {TopLeft},
+         true,
+         true,
+         TilesOf({TopRight, TopLeft}),
+         {Entry(1)}},
+        {"without mirroring a mirrored known tile is a new tile",
+         TilesOf({TopLeft}),
+         1,
+         {TopRight},
+         true,
+         false,
+         TilesOf({TopLeft, TopRight}),
+         {Entry(1)}},
+        {"without duplicate removal known tiles only move the numbers on",
+         TilesOf({TopLeft}),
+         2,
+         {TopLeft, TopLeft},
+         false,
+         true,
+         TilesOf({TopLeft, TopLeft, TopLeft}),
+         {Entry(1), Entry(2)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TileSet set = ExtractTilesAfter(c.Known, ImageOfCells(c.CellsWide, c.Cells),
+                                              c.RemoveDuplicates, c.Mirror, false, false, false);
+        EXPECT_EQ(set.Tiles, c.Tiles);
+        EXPECT_EQ(set.Tilemap, c.Tilemap);
+    }
+}
+
+TEST(ExtractTilesAfter, SpriteModeTakesKnownTilesInPairs) {
+    const Cell upper = {{0, 1}};
+    const Cell lower = {{0, 2}};
+    // Known block 0 is upper over lower, block 1 lower over upper. The image's blocks: block 0
+    // mirrored left-right, block 1 as it is, and upper over upper, which is new.
+    const std::vector<Tile> known = TilesOf({upper, lower, lower, upper});
+    const TileSet set =
+        ExtractTilesAfter(known, ImageOfCells(3, {{{7, 1}}, lower, upper, {{7, 2}}, upper, upper}),
+                          true, true, true, false, false);
+    EXPECT_EQ(set.Tiles, TilesOf({upper, lower, lower, upper, upper, upper}));
+    EXPECT_EQ(set.Tilemap, (std::vector<TilemapEntry>{Entry(0, true), Entry(2), Entry(4)}));
+
+    try {
+        ExtractTilesAfter(TilesOf({upper, lower, upper}), ImageOfCells(1, {upper, lower}), true,
+                          true, true, false, false);
+        ADD_FAILURE() << "an odd number of known tiles was taken in sprite mode";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "8x16 sprite blocks are pairs of tiles, so the tiles before "
+                                   "them must be whole pairs too, but there are 3.");
+    }
+}
+
+// Thousands of known tiles with many repeats among them (another image cut without duplicate
+// removal), so the index is built from them, grows while they are added and must name the first
+// of equal ones; then an image whose upper part shows the known image's bands of 16 rows as they
+// are and mirrored every way, above rows of its own.
+TEST(ExtractTilesAfter, AgreesWithAPlainModelAfterManyKnownTiles) {
+    const IndexedImage first = MixedImage(8 * 61, 16 * 23, 11);
+    IndexedImage second = MixedImage(8 * 61, 16 * 33 + 9, 12);
+    for (int y = 0; y < first.Height; ++y) {
+        const int band = y / 16;
+        const int fromY = (band / 2) % 2 == 1 ? 16 * band + 15 - y % 16 : y;
+        for (int x = 0; x < first.Width; ++x) {
+            const int fromX = band % 2 == 1 ? first.Width - 1 - x : x;
+            second.Pixels[static_cast<std::size_t>(y * second.Width + x)] =
+                first.Pixels[static_cast<std::size_t>(fromY * first.Width + fromX)];
+        }
+    }
+    for (const bool sprite8x16 : {false, true}) {
+        const std::vector<Tile> known =
+            ExtractTiles(first, false, false, sprite8x16, false, false).Tiles;
+        for (const bool mirror : {false, true}) {
+            SCOPED_TRACE(::testing::Message()
+                         << "sprite8x16 " << sprite8x16 << ", mirror " << mirror);
+            const TileSet model = ExtractByModel(second, mirror, sprite8x16, known);
+            const TileSet set =
+                ExtractTilesAfter(known, second, true, mirror, sprite8x16, false, false);
+            EXPECT_GT(known.size(), 2000u);
+            EXPECT_EQ(set.TilesWide, model.TilesWide);
+            EXPECT_EQ(set.TilesHigh, model.TilesHigh);
+            EXPECT_TRUE(set.Tiles == model.Tiles);
+            EXPECT_TRUE(set.Tilemap == model.Tilemap);
+        }
+    }
+}
+
+// Cutting an image whose height is whole blocks, then carrying on with a second image of the
+// same width, scans the cells in the order one image of both, stacked, scans them: the tiles
+// and the maps must come out the same.
+TEST(ExtractTilesAfter, CarryingOnEqualsExtractingBothImagesStacked) {
+    const IndexedImage upper = MixedImage(8 * 37 + 6, 16 * 13, 21);
+    const IndexedImage lower = MixedImage(8 * 37 + 6, 16 * 9 + 5, 22);
+    IndexedImage both = upper;
+    both.Height += lower.Height;
+    both.Pixels.insert(both.Pixels.end(), lower.Pixels.begin(), lower.Pixels.end());
+    for (const bool sprite8x16 : {false, true}) {
+        for (const bool removeDuplicates : {false, true}) {
+            for (const bool mirror : {false, true}) {
+                SCOPED_TRACE(::testing::Message()
+                             << "sprite8x16 " << sprite8x16 << ", removeDuplicates "
+                             << removeDuplicates << ", mirror " << mirror);
+                const TileSet whole =
+                    ExtractTiles(both, removeDuplicates, mirror, sprite8x16, false, true);
+                const TileSet first =
+                    ExtractTiles(upper, removeDuplicates, mirror, sprite8x16, false, true);
+                const TileSet second = ExtractTilesAfter(first.Tiles, lower, removeDuplicates,
+                                                         mirror, sprite8x16, false, true);
+                EXPECT_TRUE(second.Tiles == whole.Tiles);
+                std::vector<TilemapEntry> maps = first.Tilemap;
+                maps.insert(maps.end(), second.Tilemap.begin(), second.Tilemap.end());
+                EXPECT_TRUE(maps == whole.Tilemap);
+                EXPECT_EQ(second.TilesWide, whole.TilesWide);
+                EXPECT_EQ(first.TilesHigh + second.TilesHigh, whole.TilesHigh);
+            }
         }
     }
 }
