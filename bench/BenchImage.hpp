@@ -55,10 +55,11 @@ inline Tile FlipTile(const Tile& tile, unsigned flips) {
     return flipped;
 }
 
-// A 16-colour picture laid out like a map or a sprite sheet: three cells in four repeat one of
-// 256 motifs, as they are or mirrored any of three ways; the others hold content of their own.
+// A 16-colour picture laid out like a map or a sprite sheet: uniquePercent cells in a hundred
+// hold content of their own, the others repeat one of 256 motifs, as they are or mirrored any of
+// three ways.
 inline IndexedImage MakeBenchPicture(std::int32_t width, std::int32_t height,
-                                     std::uint32_t seed = 1) {
+                                     std::uint32_t uniquePercent = 25, std::uint32_t seed = 1) {
     std::mt19937 random(seed);
     IndexedImage image;
     image.Width = width;
@@ -78,7 +79,7 @@ inline IndexedImage MakeBenchPicture(std::int32_t width, std::int32_t height,
     image.Pixels.assign(columns * static_cast<std::size_t>(height), 0);
     for (std::int32_t top = 0; top < height; top += 8) {
         for (std::int32_t left = 0; left < width; left += 8) {
-            const Tile tile = random() % 4 == 0
+            const Tile tile = random() % 100 < uniquePercent
                                   ? MakeDrawnTile(random)
                                   : FlipTile(motifs[random() % motifs.size()], random() % 4);
             for (std::int32_t y = 0; y < 8 && top + y < height; ++y) {

@@ -1,6 +1,7 @@
-// Writes the pictures that the whole-process benchmark converts, one set per size given as
-// WIDTHxHEIGHT: <folder>/WxH.png (4-bit palette PNG), WxH.bmp (4-bit BMP) and WxH-rgba.png
-// (the same picture as a truecolour PNG). The pictures depend on the size alone.
+// Writes the pictures that the whole-process benchmark converts, one set per name given as
+// WIDTHxHEIGHT or WIDTHxHEIGHT-uPERCENT (the share of cells with content of their own, 25 when
+// not given): <folder>/NAME.png (4-bit palette PNG), NAME.bmp (4-bit BMP) and NAME-rgba.png (the
+// same picture as a truecolour PNG). The pictures depend on the name alone.
 #include "BenchImage.hpp"
 #include "base/Files.hpp"
 #include "readback/PngWriter.hpp"
@@ -12,7 +13,7 @@
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s <folder> <width>x<height>...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <folder> <width>x<height>[-u<percent>]...\n", argv[0]);
         return 1;
     }
     try {
@@ -20,11 +21,14 @@ int main(int argc, char** argv) {
         for (int i = 2; i < argc; ++i) {
             int width = 0;
             int height = 0;
-            if (std::sscanf(argv[i], "%dx%d", &width, &height) != 2 || width < 1 || height < 1) {
-                std::fprintf(stderr, "not a size: %s\n", argv[i]);
+            unsigned unique = 25;
+            if (std::sscanf(argv[i], "%dx%d-u%u", &width, &height, &unique) < 2 || width < 1 ||
+                height < 1 || unique > 100) {
+                std::fprintf(stderr, "not a picture name: %s\n", argv[i]);
                 return 1;
             }
-            const kestrow::IndexedImage picture = kestrow::bench::MakeBenchPicture(width, height);
+            const kestrow::IndexedImage picture =
+                kestrow::bench::MakeBenchPicture(width, height, unique);
             const std::string stem = folder + "/" + argv[i];
             kestrow::WriteBinaryFile(stem + ".bmp", kestrow::bench::EncodeBmp4(picture));
             kestrow::WriteBinaryFile(stem + ".png", kestrow::bench::EncodePng4(picture));

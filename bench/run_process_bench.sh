@@ -1,18 +1,26 @@
 #!/usr/bin/env bash
-# Whole-process benchmark: kestrow converting generated 16-colour pictures (256x192, 1024x1024
-# and 4096x4096, each as a 4-bit palette PNG and a 4-bit BMP) against the least any converter has
-# to do with the same file: decode it to RGBA with the same decoder (PNG), or read its bytes
-# (BMP). Prints wall and CPU time, their ratios to that baseline, CPU time per pixel and peak
-# memory for every row, then checks the performance targets.
+# Whole-process benchmark: kestrow converting generated 16-colour pictures against the least any
+# converter has to do with the same file: decode it to RGBA with the same decoder (PNG), or read
+# its bytes (BMP); and kestrow starting up (-h) against a program that does nothing. All of them
+# are built and linked alike. Prints wall and CPU time, their ratios to the baseline, CPU time per
+# pixel and peak memory for every row, then checks the performance targets.
 #
-#   bench/run_process_bench.sh [runs]     (default 10 timed runs per command)
+#   bench/run_process_bench.sh [blocks] [runs]    (default 5 blocks of 5 runs per command)
+#
+# Each row is timed in blocks: within a block hyperfine runs the baseline, then kestrow, `runs`
+# times each, after one warm-up run; a block's ratio is kestrow's median over the baseline's, and
+# the row's ratio is the median over its blocks, so that a burst of load on a shared machine
+# touches both commands of a block alike. Times shown are over all blocks.
 #
 # Builds the `bench` preset into build-bench/ first. The pictures are kept in
-# build-bench/bench-images/ and only generated once.
+# build-bench/bench-images/ and only generated once. Picture names: WxH-uP is W x H pixels of
+# which P cells in a hundred hold content of their own; the others repeat 256 motifs, mirrored or
+# not.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-runs=${1:-10}
+blocks=${1:-5}
+runs=${2:-5}
 build=$root/build-bench
 
 # hyperfine times the runs, GNU time reports peak memory; both are Debian packages.
@@ -21,15 +29,22 @@ build=$root/build-bench
 echo "Building the bench preset..." >&2
 (cd "$root" && cmake --preset bench >/dev/null && cmake --build --preset bench >/dev/null)
 kestrow=$build/kestrow
-baseline=$build/bench/kestrow_decode_only
+decodeOnly=$build/bench/kestrow_decode_only
+nothing=$build/bench/kestrow_nothing
 
-sizes=(256x192 1024x1024 4096x4096)
+# Rows: picture name and file kind. 8x8 measures start-up with the least work; 256x192 is one
+# screen; the others are maps and sprite sheets of few or many unique tiles. Pictures of more than
+# 512 unique tiles get their tilemap refused (a tilemap word names tiles 0-511 only) after the
+# whole conversion, so kestrow ends with status 1 on them, which the timing accepts.
+rows=(8x8:png 256x192-u25:png 176x176-u90:png 1024x1024-u1:png 1024x1024-u88:png
+      1024x1024-u10:png 2048x2048-u10:png 4096x4096-u10:png 1024x1024-u10:bmp 4096x4096-u10:bmp)
 images=$build/bench-images
 mkdir -p "$images"
-for size in "${sizes[@]}"; do
-    if [ ! -f "$images/$size.png" ] || [ ! -f "$images/$size.bmp" ]; then
-        echo "Generating the $size pictures..." >&2
-        "$build/bench/kestrow_make_bench_images" "$images" "$size"
+for row in "${rows[@]}"; do
+    name=${row%%:*}
+    if [ ! -f "$images/$name.png" ] || [ ! -f "$images/$name.bmp" ]; then
+        echo "Generating the $name pictures..." >&2
+        "$build/bench/kestrow_make_bench_images" "$images" "$name"
     fi
 done
 
@@ -37,83 +52,96 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 echo "Machine: $(nproc) cores, load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "Each command: 2 warm-up runs, $runs timed runs (hyperfine); wall = median, cpu = mean"
-echo "user+sys; ratios are to the baseline of the same file; peak = maximum resident set size."
+echo "Each row: $blocks blocks of $runs runs per command (after one warm-up run); wall = median,"
+echo "cpu = mean user+sys; ratios = median over blocks of kestrow's median / the baseline's;"
+echo "peak = maximum resident set size of one kestrow run."
 echo
-printf '%-14s %-12s %9s %9s %7s %7s %9s %9s\n' image command "wall ms" "cpu ms" \
+printf '%-20s %9s %9s %9s %9s %7s %7s %9s %9s\n' row "base ms" "wall ms" "base cpu" "cpu ms" \
     "x wall" "x cpu" "cpu ns/px" "peak MiB"
 
-# Results by "size kind command": median wall seconds, mean cpu seconds, peak KiB.
-declare -A wall cpu peak
+# Results by row: kestrow's wall and cpu (ms), the ratios and the peak (MiB).
+declare -A wallOf cpuOf wallRatio cpuRatio peakOf
 
-measure() { # measure <size> <kind> <name> <command...>
-    local size=$1 kind=$2 name=$3
+# time_row <row> <baseline command> -- <kestrow command>
+time_row() {
+    local row=$1 baseline=$2
     shift 3
-    local w c p
-    # Its warnings about outliers are expected on a busy machine; only failures are shown.
-    if ! hyperfine -N --warmup 2 --runs "$runs" --style none --export-csv "$work/run.csv" \
-        "$(printf '%q ' "$@")" >/dev/null 2>"$work/hyperfine.err"; then
-        cat "$work/hyperfine.err" >&2
-        exit 1
-    fi
-    # command,mean,stddev,median,user,system,min,max
-    read -r w c < <(awk -F, 'NR == 2 { print $4, $5 + $6 }' "$work/run.csv")
-    /usr/bin/time -o "$work/peak" -f '%M' "$@" >/dev/null
-    p=$(tail -1 "$work/peak")
-    wall[$size $kind $name]=$w
-    cpu[$size $kind $name]=$c
-    peak[$size $kind $name]=$p
-}
-
-report() { # report <size> <kind> <name>
-    local size=$1 kind=$2 name=$3
-    local pixels=$((${size%x*} * ${size#*x}))
-    awk -v image="$size.$kind" -v name="$name" -v w="${wall[$size $kind $name]}" \
-        -v c="${cpu[$size $kind $name]}" -v bw="${wall[$size $kind baseline]}" \
-        -v bc="${cpu[$size $kind baseline]}" -v px="$pixels" -v p="${peak[$size $kind $name]}" \
-        'BEGIN { printf "%-14s %-12s %9.1f %9.1f %7.2f %7.2f %9.2f %9.1f\n", image, name,
-                 1000 * w, 1000 * c, w / bw, c / bc, 1e9 * c / px, p / 1024 }'
-}
-
-for size in "${sizes[@]}"; do
-    for kind in png bmp; do
-        file=$images/$size.$kind
-        measure "$size" "$kind" baseline "$baseline" "$file"
-        measure "$size" "$kind" raw "$kestrow" "$file" -savetiles "$work/t.bin" \
-            -savetilemap "$work/m.bin" -savepalette "$work/p.bin"
-        measure "$size" "$kind" zx7 "$kestrow" "$file" -savetiles "$work/t.zx7" zx7 \
-            -savetilemap "$work/m.zx7" zx7 -savepalette "$work/p.bin"
-        for name in baseline raw zx7; do
-            report "$size" "$kind" "$name"
-        done
+    local command
+    command=$(printf '%q ' "$@")
+    : >"$work/blocks"
+    for ((block = 0; block < blocks; ++block)); do
+        if ! hyperfine -N -i --warmup 1 --runs "$runs" --style none --export-csv "$work/run.csv" \
+            "$baseline" "$command" >/dev/null 2>"$work/hyperfine.err"; then
+            cat "$work/hyperfine.err" >&2
+            exit 1
+        fi
+        # command,mean,stddev,median,user,system,min,max: baseline first, then kestrow.
+        awk -F, 'NR == 2 { bw = $4; bc = $5 + $6 } NR == 3 { print bw, bc, $4, $5 + $6 }' \
+            "$work/run.csv" >>"$work/blocks"
     done
+    /usr/bin/time -o "$work/peak" -f '%M' "$@" >/dev/null 2>&1 || true
+    read -r bw bc kw kc wr cr < <(awk '
+        function median(values, n,    i, j, t) {
+            for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j)
+                if (values[j] < values[i]) { t = values[i]; values[i] = values[j]; values[j] = t }
+            return n % 2 ? values[(n + 1) / 2] : (values[n / 2] + values[n / 2 + 1]) / 2
+        }
+        { ++n; bw[n] = $1; bc[n] = $2; kw[n] = $3; kc[n] = $4; wr[n] = $3 / $1; cr[n] = $4 / $2 }
+        END {
+            print 1000 * median(bw, n), 1000 * median(bc, n), 1000 * median(kw, n),
+                  1000 * median(kc, n), median(wr, n), median(cr, n)
+        }' "$work/blocks")
+    wallOf[$row]=$kw
+    cpuOf[$row]=$kc
+    wallRatio[$row]=$wr
+    cpuRatio[$row]=$cr
+    peakOf[$row]=$(tail -n 1 "$work/peak" | awk '{ print $1 / 1024 }')
+    local size=${row%%[-.]*}
+    local pixels=0
+    [[ $size =~ ^([0-9]+)x([0-9]+)$ ]] && pixels=$((BASH_REMATCH[1] * BASH_REMATCH[2]))
+    awk -v row="$row" -v bw="$bw" -v bc="$bc" -v kw="$kw" -v kc="$kc" -v wr="$wr" -v cr="$cr" \
+        -v px="$pixels" -v peak="${peakOf[$row]}" 'BEGIN {
+            printf "%-20s %9.2f %9.2f %9.2f %9.2f %7.2f %7.2f %9s %9.1f\n", row, bw, kw, bc, kc,
+                wr, cr, px ? sprintf("%.2f", 1e6 * kc / px) : "-", peak }'
+}
+
+time_row start-up "$nothing" -- "$kestrow" -h
+for row in "${rows[@]}"; do
+    name=${row%%:*}
+    kind=${row#*:}
+    file=$images/$name.$kind
+    time_row "$name.$kind" "$decodeOnly $file" -- "$kestrow" "$file" -savetiles "$work/t.bin" \
+        -savetilemap "$work/m.bin" -savepalette "$work/p.bin"
 done
 
 echo
-echo "baseline = decode to RGBA only (png) or read the file's bytes only (bmp); raw = kestrow,"
-echo "tiles, tilemap and palette uncompressed; zx7 = kestrow, tiles and tilemap in ZX7."
+echo "start-up = kestrow -h against a program that does nothing; png rows against decoding the"
+echo "file to RGBA with the same decoder; bmp rows against reading its bytes. kestrow writes"
+echo "tiles, tilemap and palette uncompressed."
 echo "Load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
-echo "Targets (4096x4096 unless said):"
-awk -v pw="${wall[4096x4096 png raw]}" -v pc="${cpu[4096x4096 png raw]}" \
-    -v bpw="${wall[4096x4096 png baseline]}" -v bpc="${cpu[4096x4096 png baseline]}" \
-    -v mw="${wall[4096x4096 bmp raw]}" -v mc="${cpu[4096x4096 bmp raw]}" \
-    -v bmw="${wall[4096x4096 bmp baseline]}" -v bmc="${cpu[4096x4096 bmp baseline]}" \
-    -v peak="${peak[4096x4096 png raw]}" \
-    -v spw="${wall[1024x1024 png raw]}" -v spc="${cpu[1024x1024 png raw]}" \
-    -v smw="${wall[1024x1024 bmp raw]}" -v smc="${cpu[1024x1024 bmp raw]}" '
-    function verdict(value, limit) { return value <= limit ? "met" : "NOT MET" }
-    function line(text, w, c, limit) {
-        printf "  %-44s at most %.1f: wall %5.2f %-7s  cpu %5.2f %s\n", text, limit,
-            w, verdict(w, limit), c, verdict(c, limit)
-    }
-    BEGIN {
-        line("PNG, uncompressed run / decode-only", pw / bpw, pc / bpc, 1.5)
-        line("BMP, uncompressed run / reading the bytes", mw / bmw, mc / bmc, 3)
-        line("PNG run, time per pixel 4096 / 1024", (pw / 16) / spw, (pc / 16) / spc, 1.3)
-        line("BMP run, time per pixel 4096 / 1024", (mw / 16) / smw, (mc / 16) / smc, 1.3)
-        # 4096 x 4096 pixels: 64 MiB of RGBA plus a 16 MiB index image.
-        limit = 1.5 * (64 + 16)
-        printf "  %-44s at most %.0f MiB: %.1f MiB %s\n", "PNG peak memory", limit,
-            peak / 1024, verdict(peak / 1024, limit)
-    }'
+echo "Targets:"
+verdict() { awk -v v="$1" -v l="$2" 'BEGIN { print (v <= l ? "met" : "NOT MET") }'; }
+target() { # target <text> <wall> <cpu> <limit>
+    printf '  %-46s at most %.2f: wall %5.2f %-7s cpu %5.2f %s\n' "$1" "$4" "$2" \
+        "$(verdict "$2" "$4")" "$3" "$(verdict "$3" "$4")"
+}
+for row in start-up "${rows[@]}"; do
+    key=${row/:/.}
+    [ "$key" = 4096x4096-u10.bmp ] || [ "$key" = 1024x1024-u10.bmp ] && continue
+    target "$key / baseline" "${wallRatio[$key]}" "${cpuRatio[$key]}" 1.25
+done
+target "4096x4096-u10.bmp / reading its bytes" "${wallRatio[4096x4096-u10.bmp]}" \
+    "${cpuRatio[4096x4096-u10.bmp]}" 3
+for kind in png bmp; do
+    big=4096x4096-u10.$kind
+    small=1024x1024-u10.$kind
+    target "$kind time per pixel, 4096 / 1024" \
+        "$(awk -v a="${wallOf[$big]}" -v b="${wallOf[$small]}" 'BEGIN { print a / 16 / b }')" \
+        "$(awk -v a="${cpuOf[$big]}" -v b="${cpuOf[$small]}" 'BEGIN { print a / 16 / b }')" 1.3
+done
+# 4096 x 4096 pixels: 64 MiB of RGBA plus a 16 MiB index image.
+limit=$(awk 'BEGIN { print 1.3 * (64 + 16) }')
+peak=${peakOf[4096x4096-u10.png]}
+printf '  %-46s at most %.0f MiB: %.1f MiB %s\n' "4096x4096-u10.png peak memory" "$limit" "$peak" \
+    "$(verdict "$peak" "$limit")"

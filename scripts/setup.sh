@@ -12,7 +12,7 @@ set -euo pipefail
 
 purpose=${1:-build}
 [ $# -gt 0 ] && shift
-packages=(cmake ninja-build g++ pkg-config libstb-dev libcli11-dev libspng-dev)
+packages=(cmake ninja-build g++ pkg-config libstb-dev libcli11-dev libspng-dev zlib1g-dev)
 case "$purpose" in
     build) ;;
     test) packages+=(libgtest-dev mandoc) ;;

@@ -1,10 +1,11 @@
 #include "base/Files.hpp"
 
+#include "base/Memory.hpp"
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -58,6 +59,22 @@ bool WriteAll(int descriptor, const Bytes& bytes) {
     return true;
 }
 
+// Reads exactly `size` bytes; false when the file ends or fails before.
+bool ReadAll(int descriptor, std::uint8_t* data, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::read(descriptor, data + done, size - done);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
 // Devices, pipes and folders are opened as they are, and only a write that completes counts.
 void WriteInPlace(const std::string& path, const Bytes& bytes) {
     FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
@@ -69,13 +86,25 @@ void WriteInPlace(const std::string& path, const Bytes& bytes) {
     }
 }
 
+// The permission bits a new file gets: read and write for all, less the process's file-creation
+// mask, which is read once (reading it means setting it and setting it back).
+mode_t NewFileMode() {
+    static const mode_t mode = [] {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return static_cast<mode_t>(0666 & ~mask);
+    }();
+    return mode;
+}
+
 // A new file beside `target`, readable and writable as the process's file-creation mask allows,
 // or nothing when the folder takes no new file.
 std::optional<std::pair<std::string, int>> CreateSiblingFile(const fs::path& target) {
+    static const pid_t process = ::getpid();
     for (int attempt = 0; attempt < 100; ++attempt) {
         const fs::path name =
             target.parent_path() / ("." + target.filename().string() + ".kestrow-" +
-                                    std::to_string(::getpid()) + "-" + std::to_string(attempt));
+                                    std::to_string(process) + "-" + std::to_string(attempt));
         const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (descriptor >= 0) {
             return std::make_pair(name.string(), descriptor);
@@ -90,13 +119,13 @@ std::optional<std::pair<std::string, int>> CreateSiblingFile(const fs::path& tar
 } // namespace
 
 Bytes ReadWholeFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file.is_open()) {
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.Get() < 0) {
         throw std::runtime_error("Couldn't open file: " + path);
     }
-    const std::streamoff size = file.tellg();
-    file.seekg(0, std::ios::beg);
-    if (size < 0 || !file) {
+    // The size is where the end lies; what cannot seek (a pipe) cannot be read.
+    const off_t size = ::lseek(file.Get(), 0, SEEK_END);
+    if (size < 0 || ::lseek(file.Get(), 0, SEEK_SET) != 0) {
         throw std::runtime_error("Couldn't read file: " + path);
     }
 
@@ -107,38 +136,41 @@ Bytes ReadWholeFile(const std::string& path) {
             static_cast<std::size_t>(std::min<std::uint64_t>(ReadChunkSize, total - bytes.size()));
         const std::size_t done = bytes.size();
         bytes.resize(done + chunk);
-        file.read(reinterpret_cast<char*>(bytes.data() + done),
-                  static_cast<std::streamsize>(chunk));
-        if (static_cast<std::size_t>(file.gcount()) != chunk) {
+        if (!ReadAll(file.Get(), bytes.data() + done, chunk)) {
             throw std::runtime_error("Couldn't read file: " + path);
         }
         if (done == 0) {
             // Bytes did arrive, so the size is a real one: read the rest in place instead of
             // growing (and copying) the buffer piece by piece.
-            bytes.reserve(static_cast<std::size_t>(total));
+            ReserveLarge(bytes, static_cast<std::size_t>(total));
         }
     }
-    // Something that reports a size of 0 but refuses to be read (a directory on some file
-    // systems) only shows its failure on an attempt to read past the reported end.
-    file.peek();
-    if (file.bad()) {
+    // Something that reports a size of 0 but refuses to be read (a directory) only shows its
+    // failure on an attempt to read past the reported end.
+    std::uint8_t past = 0;
+    ssize_t extra = 0;
+    do {
+        extra = ::read(file.Get(), &past, 1);
+    } while (extra < 0 && errno == EINTR);
+    if (extra < 0) {
         throw std::runtime_error("Couldn't read file: " + path);
     }
     return bytes;
 }
 
 void WriteBinaryFile(const std::string& path, const Bytes& bytes) {
-    // A link is followed, so the file it names is replaced and the link stays.
-    std::error_code error;
     fs::path target = fs::path(path);
-    if (fs::is_symlink(fs::symlink_status(target, error))) {
-        target = fs::canonical(target, error);
-        if (error) {
-            target = fs::path(path);
-        }
-    }
     struct stat existing {};
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    bool exists = ::lstat(target.c_str(), &existing) == 0;
+    // A link is followed, so the file it names is replaced and the link stays.
+    if (exists && S_ISLNK(existing.st_mode)) {
+        std::error_code error;
+        const fs::path linked = fs::canonical(target, error);
+        if (!error) {
+            target = linked;
+        }
+        exists = ::stat(target.c_str(), &existing) == 0;
+    }
     if (exists && !S_ISREG(existing.st_mode)) {
         WriteInPlace(path, bytes);
         return;
@@ -155,9 +187,11 @@ void WriteBinaryFile(const std::string& path, const Bytes& bytes) {
     }
     const std::string& temporary = sibling->first;
     FileDescriptor file(sibling->second);
-    const bool written = (!exists || ::fchmod(file.Get(), existing.st_mode & 07777) == 0) &&
-                         WriteAll(file.Get(), bytes) && file.Close() &&
-                         ::rename(temporary.c_str(), target.c_str()) == 0;
+    const mode_t keptMode = existing.st_mode & 07777;
+    const bool written =
+        (!exists || keptMode == NewFileMode() || ::fchmod(file.Get(), keptMode) == 0) &&
+        WriteAll(file.Get(), bytes) && file.Close() &&
+        ::rename(temporary.c_str(), target.c_str()) == 0;
     if (!written) {
         ::unlink(temporary.c_str());
         throw std::runtime_error("Couldn't write file: " + path);

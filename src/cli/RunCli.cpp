@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <malloc.h>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -307,6 +308,11 @@ int RunCommandLine(int argc, char** argv) {
 } // namespace
 
 int RunCli(int argc, char** argv) {
+    // A run makes a few large buffers one after the other (the file, the decoder's pixels, the
+    // index image, the tiles). Kept in the heap instead of being handed back to the system when
+    // freed, the memory of one serves the next, rather than being mapped and zeroed afresh.
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     const int status = RunCommandLine(argc, argv);
     // Palette text redirected into a build file must not be lost silently, for example on a full
     // disk: a failed write to standard output fails the run.

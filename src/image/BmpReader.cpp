@@ -9,6 +9,7 @@
 // to a multiple of four bytes; pixels are packed most significant bits first.
 #include "image/BmpReader.hpp"
 
+#include "base/Memory.hpp"
 #include "image/ImageLimits.hpp"
 
 #include <algorithm>
@@ -118,6 +119,7 @@ std::optional<IndexedImage> ReadIndexedBmp(const Bytes& bytes) {
 
     const auto columns = static_cast<std::size_t>(width);
     const auto rows = static_cast<std::size_t>(rowCount);
+    ReserveLarge(image.Pixels, columns * rows);
     image.Pixels.resize(columns * rows);
     for (std::size_t i = 0; i < rows; ++i) {
         const std::uint8_t* stored = bytes.data() + pixelOffset + i * stride;

@@ -2,6 +2,7 @@
 // and given a palette of their distinct colours in order of first appearance.
 #include "image/DecodedImage.hpp"
 
+#include "base/Memory.hpp"
 #include "image/ImageLimits.hpp"
 
 #include <algorithm>
@@ -32,22 +33,19 @@ struct ColourSlot {
 
 } // namespace
 
-DecodedRgba DecodeToRgba(const DecoderInput& input) {
-    const std::optional<Bytes>& copy = input.Copy;
-    if (copy && copy->size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+DecodedRgba DecodeToRgba(DecoderInput input) {
+    if (input.File.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         throw ImageLoadError("Couldn't decode image: file too large");
     }
-    const auto copySize = static_cast<int>(copy ? copy->size() : 0);
+    const stbi_uc* file = input.File.data();
+    const auto fileSize = static_cast<int>(input.File.size());
     int width = 0;
     int height = 0;
     int channelsInFile = 0;
     // The header alone gives the size, as the decoder reads it: a BMP's height is negative when
     // its rows are stored top row first. Sizes the decoder refuses by itself (none, or more than
     // it takes in one direction) are left to it, and so is a file it cannot read at all.
-    const int known =
-        copy ? stbi_info_from_memory(copy->data(), copySize, &width, &height, &channelsInFile)
-             : stbi_info(input.Path.c_str(), &width, &height, &channelsInFile);
-    if (known != 0) {
+    if (stbi_info_from_memory(file, fileSize, &width, &height, &channelsInFile) != 0) {
         const std::int64_t columns = width;
         const std::int64_t rows = std::abs(std::int64_t{height});
         if (columns >= 1 && rows >= 1 && columns <= DecoderMaxDimension &&
@@ -56,10 +54,10 @@ DecodedRgba DecodeToRgba(const DecoderInput& input) {
         }
     }
     DecodedRgba decoded;
-    decoded.Pixels = RgbaBuffer(
-        copy ? stbi_load_from_memory(copy->data(), copySize, &width, &height, &channelsInFile, 4)
-             : stbi_load(input.Path.c_str(), &width, &height, &channelsInFile, 4),
-        &stbi_image_free);
+    decoded.Pixels =
+        RgbaBuffer(stbi_load_from_memory(file, fileSize, &width, &height, &channelsInFile, 4),
+                   &stbi_image_free);
+    input.File = Bytes();
     if (!decoded.Pixels) {
         // A few of the decoder's refusals set no reason.
         const char* reason = stbi_failure_reason();
@@ -80,8 +78,8 @@ DecodedRgba DecodeToRgba(const DecoderInput& input) {
     return decoded;
 }
 
-IndexedImage LoadDecodedImage(const DecoderInput& input, std::int32_t maxColours) {
-    const DecodedRgba decoded = DecodeToRgba(input);
+IndexedImage LoadDecodedImage(DecoderInput input, std::int32_t maxColours) {
+    const DecodedRgba decoded = DecodeToRgba(std::move(input));
     const std::int32_t width = decoded.Width;
     const std::int32_t height = decoded.Height;
 
@@ -93,6 +91,7 @@ IndexedImage LoadDecodedImage(const DecoderInput& input, std::int32_t maxColours
     image.Height = height;
     const std::size_t pixelCount =
         static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    ReserveLarge(image.Pixels, pixelCount);
     image.Pixels.assign(pixelCount, 0);
 
     // The colour index: open addressing over twice as many slots as colours may be stored, so

@@ -21,22 +21,21 @@ struct DecodedRgba {
 
 // What the decoder reads for one file.
 struct DecoderInput {
-    // The file, which the decoder opens by its name...
-    std::string Path;
-    // ...unless it is given this copy, laid out the way the decoder reads it.
-    std::optional<Bytes> Copy;
+    // The file's bytes, laid out the way the decoder reads them.
+    Bytes File;
     // A fault of the file that the decoder does not look for; reported when the decoder has read
     // the file without refusing it, so that the decoder's own reasons come first.
     std::optional<std::string> UnseenFault;
 };
 
-// Decodes the file to 8-bit RGBA. Throws ImageLoadError with the decoder's reason, the unseen
-// fault, for an image past the size limit, or for an image without pixels.
-DecodedRgba DecodeToRgba(const DecoderInput& input);
+// Decodes the file to 8-bit RGBA, releasing its bytes as soon as the pixels exist. Throws
+// ImageLoadError with the decoder's reason, the unseen fault, for an image past the size limit,
+// or for an image without pixels.
+DecodedRgba DecodeToRgba(DecoderInput input);
 
 // Decodes the file to RGBA and numbers its distinct colours (red, green and blue; alpha is no
 // part of a colour) in order of first appearance from the top-left pixel. Throws ImageLoadError
 // as DecodeToRgba does, or for more than maxColours colours.
-IndexedImage LoadDecodedImage(const DecoderInput& input, std::int32_t maxColours);
+IndexedImage LoadDecodedImage(DecoderInput input, std::int32_t maxColours);
 
 } // namespace kestrow

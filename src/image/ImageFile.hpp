@@ -15,6 +15,6 @@ Bytes ReadImageFile(const std::string& path);
 
 // What the decoder is to read for a file whose bytes are `bytes`, after the checks that stand in
 // where the decoder would misbehave on it (each throws ImageLoadError).
-DecoderInput PrepareDecoderInput(const std::string& path, const Bytes& bytes);
+DecoderInput PrepareDecoderInput(Bytes bytes);
 
 } // namespace kestrow

@@ -33,16 +33,18 @@ Bytes ReadImageFile(const std::string& path) {
     }
 }
 
-DecoderInput PrepareDecoderInput(const std::string& path, const Bytes& bytes) {
+DecoderInput PrepareDecoderInput(Bytes bytes) {
     DecoderInput input;
-    input.Path = path;
     if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') {
-        input.Copy = LayOutBmpForDecoder(bytes);
-        CheckDecodedBmpLength(input.Copy ? *input.Copy : bytes);
+        if (std::optional<Bytes> laidOut = LayOutBmpForDecoder(bytes)) {
+            bytes = std::move(*laidOut);
+        }
+        CheckDecodedBmpLength(bytes);
     }
     CheckJpegHuffmanTables(bytes);
     CheckPngChunkLengths(bytes);
     input.UnseenFault = FindPngChecksumFault(bytes);
+    input.File = std::move(bytes);
     return input;
 }
 
@@ -55,19 +57,14 @@ void CheckImageSize(std::uint64_t width, std::uint64_t height) {
 }
 
 IndexedImage LoadImage(const std::string& path, std::int32_t maxColours) {
-    DecoderInput input;
-    {
-        const Bytes bytes = ReadImageFile(path);
-        if (bytes.size() >= BmpMinimumSize && bytes[0] == 'B' && bytes[1] == 'M') {
-            if (std::optional<IndexedImage> image = ReadIndexedBmp(bytes)) {
-                return std::move(*image);
-            }
+    Bytes bytes = ReadImageFile(path);
+    if (bytes.size() >= BmpMinimumSize && bytes[0] == 'B' && bytes[1] == 'M') {
+        if (std::optional<IndexedImage> image = ReadIndexedBmp(bytes)) {
+            return std::move(*image);
         }
-        input = PrepareDecoderInput(path, bytes);
     }
-    // The decoder opens the file again by name (unless it needs a copy laid out for it); the
-    // bytes above are already released.
-    return LoadDecodedImage(input, maxColours);
+    // The decoder reads the bytes already in memory, and they are released once it has.
+    return LoadDecodedImage(PrepareDecoderInput(std::move(bytes)), maxColours);
 }
 
 } // namespace kestrow

@@ -31,7 +31,7 @@ Picture PictureOfIndexedImage(IndexedImage image) {
 Picture LoadPicture(const std::string& path) {
     DecoderInput input;
     {
-        const Bytes bytes = ReadImageFile(path);
+        Bytes bytes = ReadImageFile(path);
         if (bytes.size() >= BmpMinimumSize && bytes[0] == 'B' && bytes[1] == 'M') {
             if (std::optional<IndexedImage> image = ReadIndexedBmp(bytes)) {
                 return PictureOfIndexedImage(std::move(*image));
@@ -42,9 +42,9 @@ Picture LoadPicture(const std::string& path) {
                 return std::move(*picture);
             }
         }
-        input = PrepareDecoderInput(path, bytes);
+        input = PrepareDecoderInput(std::move(bytes));
     }
-    const DecodedRgba decoded = DecodeToRgba(input);
+    const DecodedRgba decoded = DecodeToRgba(std::move(input));
     Picture picture;
     picture.Width = decoded.Width;
     picture.Height = decoded.Height;

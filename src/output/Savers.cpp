@@ -1,6 +1,7 @@
 #include "output/Savers.hpp"
 
 #include "base/Files.hpp"
+#include "base/Memory.hpp"
 #include "compress/ApLib.hpp"
 #include "compress/PsGaiden.hpp"
 #include "compress/RawBitplanes.hpp"
@@ -24,7 +25,9 @@ template <typename Element, typename Packer>
 Bytes Flatten(const std::vector<Element>& elements, Packer pack) {
     using Packet = std::invoke_result_t<Packer&, const Element&>;
     constexpr std::size_t packetSize = std::tuple_size_v<Packet>;
-    Bytes bytes(elements.size() * packetSize);
+    Bytes bytes;
+    ReserveLarge(bytes, elements.size() * packetSize);
+    bytes.resize(elements.size() * packetSize);
     std::uint8_t* out = bytes.data();
     for (const Element& element : elements) {
         const Packet packet = pack(element);

@@ -1,3 +1,4 @@
+#include "base/Memory.hpp"
 #include "tiles/TileSet.hpp"
 
 #include <algorithm>
@@ -126,6 +127,7 @@ void PlaceBlock(BlockIndex& index, std::uint64_t hash, std::uint32_t block) {
 
 void ResizeIndex(BlockIndex& index, int sizeLog2) {
     index.SizeLog2 = sizeLog2;
+    ReserveLarge(index.Slots, std::size_t{1} << sizeLog2);
     index.Slots.assign(std::size_t{1} << sizeLog2, IndexSlot{});
     for (std::size_t block = 0; block < index.BlockHashes.size(); ++block) {
         PlaceBlock(index, index.BlockHashes[block], static_cast<std::uint32_t>(block));
@@ -235,15 +237,16 @@ TileSet ExtractBlocks(std::vector<Tile> knownTiles, const IndexedImage& image,
         std::max<std::int64_t>(0, (image.Height + blockHeight - 1) / blockHeight));
     const std::size_t cells =
         static_cast<std::size_t>(set.TilesWide) * static_cast<std::size_t>(set.TilesHigh);
+    ReserveLarge(set.Tilemap, cells);
     set.Tilemap.resize(cells, TilemapEntry{0, false, false, spritePalette, inFrontOfSprites});
 
     // However many blocks turn out distinct, there are never more than cells. Reserving that
     // many up front costs only address space (no more than one byte per image pixel, padded to
     // whole cells): memory pages are taken as tiles are written, and the list never moves.
-    set.Tiles.reserve(set.Tiles.size() + cells * tilesPerBlock);
+    ReserveLarge(set.Tiles, set.Tiles.size() + cells * tilesPerBlock);
     BlockIndex index;
     if (removeDuplicates) {
-        index.BlockHashes.reserve(knownBlocks + cells);
+        ReserveLarge(index.BlockHashes, knownBlocks + cells);
         ResizeIndex(index, InitialIndexSizeLog2);
         // Known blocks that are equal are all indexed: equal contents share a probe sequence, in
         // which the earlier block always stands first (slots are never freed, and a rebuild
