@@ -2,6 +2,7 @@
 // <folder>/<target>/ with a handful of well-formed inputs each, so the fuzzers begin from files
 // that get deep into the code instead of having to discover the formats byte by byte.
 #include "FuzzSupport.hpp"
+#include "support/PngFiles.hpp"
 #include "readback/PngWriter.hpp"
 #include "support/BmpFiles.hpp"
 #include "support/Bytes.hpp"
@@ -126,6 +127,30 @@ void WriteCodecsSeeds(const fs::path& folder) {
 
 } // namespace
 
+// kestrow-prepare's own inputs: an indexed PNG with transparency, and a palette file of each kind.
+void WritePictureSeeds(const fs::path& folder) {
+    using namespace kestrow;
+    const test::IndexedPngSpec png = {.Width = 16,
+                                      .Height = 16,
+                                      .BitDepth = 4,
+                                      .Palette = {{0, 0, 0, 0},
+                                                  {255, 255, 255, 255},
+                                                  {255, 0, 0, 255},
+                                                  {0, 85, 170, 255}},
+                                      .WithTrns = true,
+                                      .Pixels = fuzz::MirroredPicture()};
+    Put(folder, "indexed4.png", test::BuildIndexedPng(png));
+    const auto text = [](const std::string& contents) { return Bytes(contents.begin(), contents.end()); };
+    Put(folder, "palette.pal", text("JASC-PAL\r\n0100\r\n2\r\n0 0 0\r\n255 128 0\r\n"));
+    Put(folder, "palette.gpl", text("GIMP Palette\nName: seed\n# comment\n0 0 0 black\n255 255 255\n"));
+    Put(folder, "palette.hex", text("000000\n#FF8000\n"));
+    Bytes act(772, 0);
+    act[3] = 255;
+    act[769] = 2;
+    act[771] = 0;
+    Put(folder, "palette.act", act);
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
@@ -133,6 +158,8 @@ int main(int argc, char** argv) {
     }
     const fs::path root = argv[1];
     WriteLoadImageSeeds(root / "load_image");
+    WriteLoadImageSeeds(root / "picture");
+    WritePictureSeeds(root / "picture");
     WriteCliSeeds(root / "cli");
     WriteTilesSeeds(root / "tiles");
     WriteCodecsSeeds(root / "codecs");

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <stb/stb_image.h>
@@ -55,7 +56,9 @@ std::uint64_t ClaimedPixels(const std::uint8_t* data, std::size_t size) {
         stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels) == 0) {
         return 0;
     }
-    return static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+    // A BMP's height is negative when its rows are stored top row first.
+    return static_cast<std::uint64_t>(width) *
+           static_cast<std::uint64_t>(std::abs(std::int64_t{height}));
 }
 
 std::string ScratchImagePath() {

@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-30}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(load_image cli tiles codecs)
+[ ${#targets[@]} -eq 0 ] && targets=(load_image cli tiles codecs picture)
 
 scripts/setup.sh fuzz
 cmake --preset fuzz >/dev/null
@@ -31,7 +31,7 @@ for target in "${targets[@]}"; do
     options=(-max_total_time="$seconds" -timeout=25 -rss_limit_mb=4096 -print_final_stats=1
              -artifact_prefix="$build/findings/$target-")
     case "$target" in
-    load_image)
+    load_image | picture)
         options+=(-max_len=65536)
         [ -d "$images" ] && inputs+=("$images")
         ;;

@@ -2,46 +2,58 @@
 #include "support/TestFiles.hpp"
 
 #include <gtest/gtest.h>
-#include <regex>
 #include <set>
+#include <sstream>
 
 namespace kestrow {
 namespace {
 
-// Every option the usage text names (the words at the start of its option lines) has an entry in
-// the manual page's option list, and the page lists no option the program does not know.
+// The words of `text` that are option names: a dash, then letters, digits or more dashes.
+std::set<std::string> OptionNamesIn(const std::string& text) {
+    std::set<std::string> names;
+    std::istringstream words(text);
+    for (std::string word; words >> word;) {
+        while (!word.empty() && (word.back() == ',' || word.back() == '.')) {
+            word.pop_back();
+        }
+        if (word.size() >= 2 && word[0] == '-' &&
+            word.find_first_not_of("-abcdefghijklmnopqrstuvwxyz0123456789") == std::string::npos) {
+            names.insert(word);
+        }
+    }
+    return names;
+}
+
+// Every option the usage text names (on the option lines, before the description column) has
+// an entry in the manual page's option list, and the page lists no option the program does not
+// know.
 TEST(ManualPage, ListsExactlyTheOptionsOfTheUsageText) {
     test::ScratchDir dir;
     const test::ProcessResult help = test::RunKestrow({"-help"}, dir.Path());
     ASSERT_EQ(help.ExitStatus, 0);
     std::set<std::string> usageOptions;
-    const std::regex optionLine(R"(^  (-[^ ].*?)(  |$))");
-    const std::regex optionName(R"(-{1,2}[a-z0-9]+)");
     std::istringstream usage(help.Out);
     for (std::string line; std::getline(usage, line);) {
-        std::smatch names;
-        if (std::regex_search(line, names, optionLine)) {
-            const std::string field = names[1];
-            for (std::sregex_iterator it(field.begin(), field.end(), optionName), end; it != end;
-                 ++it) {
-                usageOptions.insert(it->str());
-            }
+        if (line.rfind("  -", 0) == 0) {
+            const std::set<std::string> names = OptionNamesIn(line.substr(0, 33));
+            usageOptions.insert(names.begin(), names.end());
         }
     }
     ASSERT_FALSE(usageOptions.empty());
 
-    // In mdoc an option is written "Fl name" without its leading dash.
+    // In mdoc an option list entry reads ".It Fl name [Ar value] [, Fl name ...]", each name
+    // without its leading dash.
     std::set<std::string> pageOptions;
-    const std::string page = test::ReadFileText(KESTROW_SOURCE_DIR "/man/kestrow.1");
-    const std::regex listedOption(R"(^\.It Fl ([^ \n]+)(?: , Fl ([^ \n]+))?(?: , Fl ([^ \n]+))?)");
-    std::istringstream lines(page);
-    for (std::string line; std::getline(lines, line);) {
-        std::smatch listed;
-        if (std::regex_search(line, listed, listedOption)) {
-            for (std::size_t i = 1; i < listed.size(); ++i) {
-                if (listed[i].matched) {
-                    pageOptions.insert("-" + listed[i].str());
-                }
+    std::istringstream page(test::ReadFileText(KESTROW_SOURCE_DIR "/man/kestrow.1"));
+    for (std::string line; std::getline(page, line);) {
+        if (line.rfind(".It Fl ", 0) != 0) {
+            continue;
+        }
+        std::istringstream words(line);
+        std::string previous;
+        for (std::string word; words >> word; previous = word) {
+            if (previous == "Fl") {
+                pageOptions.insert("-" + word);
             }
         }
     }
