@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds the fuzz preset and runs every fuzz target for a bounded time, one after the other.
+# Builds the fuzz preset (the sanitize build, in build-sanitize/, which the sanitizer test run
+# shares) and runs every fuzz target for a bounded time, one after the other.
 #   fuzz/run_fuzzers.sh [seconds per target] [target...]
 # Each target starts from the inputs the seed writer makes, what earlier runs kept in
-# build-fuzz/corpus/<target>, and (for image loading) the shared image folder when there is one:
-# KESTROW_CORPUS names it, else ../shared/corpus beside the checkout. A finding is saved under
-# build-fuzz/findings/ and makes the script fail.
+# build-sanitize/corpus/<target>, and (for the image readers) the shared image folder when there
+# is one: KESTROW_CORPUS names it, else ../shared/corpus beside the checkout. A finding is saved
+# under build-sanitize/findings/ and makes the script fail.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,11 +14,11 @@ shift || true
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(load_image cli tiles codecs picture)
 
-scripts/setup.sh fuzz
+scripts/setup.sh sanitize
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 
-build="$PWD/build-fuzz"
+build="$PWD/build-sanitize"
 rm -rf "$build/seeds"
 "$build/fuzz/fuzz_seeds" "$build/seeds"
 mkdir -p "$build/findings"

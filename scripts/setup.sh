@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that one kind of work needs, when any is missing, plus those named
 # after it. As root it runs apt-get itself; otherwise it prints the line to run.
-#   scripts/setup.sh [build|test|fuzz|bench] [package...]
+#   scripts/setup.sh [build|test|sanitize|bench] [package...]
 #     build  the programs: compiler, CMake, Ninja, pkg-config, the image decoders (stb, libspng)
 #            and the option library (default)
 #     test   the programs and their tests, plain or under the sanitizers: adds GoogleTest and
 #            mandoc (the manual pages are linted)
-#     fuzz   the fuzz targets: adds clang and its sanitizer runtime
+#     sanitize  the tests under the sanitizers and the fuzz targets, one clang build: the test
+#            set, clang and its sanitizer runtime
 #     bench  the benchmarks: adds Google Benchmark
 set -euo pipefail
 
@@ -16,9 +17,9 @@ packages=(cmake ninja-build g++ pkg-config libstb-dev libcli11-dev libspng-dev z
 case "$purpose" in
     build) ;;
     test) packages+=(libgtest-dev mandoc) ;;
-    fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    sanitize) packages+=(libgtest-dev mandoc clang libclang-rt-14-dev) ;;
     bench) packages+=(libbenchmark-dev) ;;
-    *) echo "scripts/setup.sh: unknown purpose '$purpose' (build, test, fuzz or bench)" >&2; exit 1 ;;
+    *) echo "scripts/setup.sh: unknown purpose '$purpose' (build, test, sanitize or bench)" >&2; exit 1 ;;
 esac
 packages+=("$@")
 
