@@ -5,6 +5,7 @@
 
 #include "base/Files.hpp"
 #include "base/FormatCatalogue.hpp"
+#include "base/Text.hpp"
 #include "frontend/CommandLine.hpp"
 #include "frontend/ExtractionOptions.hpp"
 #include "frontend/FormatOptions.hpp"
@@ -159,10 +160,6 @@ struct OutputFile {
     Bytes Contents;
     std::string Report;
 };
-
-std::string Quoted(const std::string& text) {
-    return "'" + text + "'";
-}
 
 // "1 tile", "2 tiles".
 std::string Count(std::size_t number, const std::string& noun) {

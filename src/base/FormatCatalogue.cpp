@@ -3,7 +3,7 @@
 // Values outside the enumeration get fixed fallback answers.
 #include "base/FormatCatalogue.hpp"
 
-#include "base/Ascii.hpp"
+#include "base/Text.hpp"
 
 #include <cstddef>
 #include <filesystem>

@@ -1,17 +1,12 @@
 #include "frontend/FormatOptions.hpp"
 
+#include "base/Text.hpp"
 #include "frontend/ExtractionOptions.hpp"
 
 #include <optional>
 
 namespace kestrow {
-namespace {
-
-std::string Quoted(const std::string& text) {
-    return "'" + text + "'";
-}
-
-} // namespace
+namespace {} // namespace
 
 CompressionFormat ResolveCompressionFormat(const std::string& path, const std::string& word,
                                            const std::string& optionName, FileContents contents) {

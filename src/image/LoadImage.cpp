@@ -1,7 +1,7 @@
 // Loading an image: the one way images enter kestrow. Uncompressed indexed BMP files go to
 // kestrow's own reader; every other file is checked for what would make the decoder misbehave and
 // then decoded.
-#include "base/Ascii.hpp"
+#include "base/Text.hpp"
 #include "base/Files.hpp"
 #include "image/BmpReader.hpp"
 #include "image/DecodedImage.hpp"

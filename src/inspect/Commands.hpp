@@ -4,6 +4,7 @@
 // the command line, and its run, which prints its results and returns the exit status. Mistakes
 // are thrown as UsageError or std::runtime_error with complete messages; RunInspect prints them.
 
+#include "base/Text.hpp"
 #include "frontend/ExtractionOptions.hpp"
 
 #include <CLI/CLI.hpp>
@@ -20,9 +21,6 @@ class UsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
-
-// The text in single quotes, as messages show file names and arguments.
-std::string Quoted(const std::string& text);
 
 struct RenderArgs {
     std::string TilesPath;

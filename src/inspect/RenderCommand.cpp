@@ -4,6 +4,7 @@
 #include "base/Files.hpp"
 #include "base/FormatCatalogue.hpp"
 #include "frontend/ExtractionOptions.hpp"
+#include "frontend/FormatOptions.hpp"
 #include "frontend/Messages.hpp"
 #include "inspect/Commands.hpp"
 #include "palette/Palette.hpp"
@@ -21,32 +22,6 @@
 
 namespace kestrow {
 namespace {
-
-// The format named by the option's word, else the one the file's extension names; refuses a
-// format that can't hold this kind of data ("tile" or "tilemap").
-CompressionFormat ResolveFormat(const std::string& path, const std::string& word,
-                                const std::string& optionName, const std::string& kind,
-                                bool (*supports)(CompressionFormat)) {
-    std::optional<CompressionFormat> format;
-    if (!word.empty()) {
-        format = ParseCompressionFormat(word);
-        if (!format) {
-            throw UsageError("Unknown " + kind + " format " + Quoted(word) + " for " + optionName +
-                             ".");
-        }
-    } else {
-        format = GuessCompressionFormatFromPath(path);
-        if (!format) {
-            throw UsageError("Can't tell the format of " + Quoted(path) +
-                             " from its extension; give " + optionName + ".");
-        }
-    }
-    if (!supports(*format)) {
-        throw UsageError(std::string(CompressionFormatName(*format)) + " doesn't hold " + kind +
-                         " data (" + Quoted(path) + ").");
-    }
-    return *format;
-}
 
 // Runs one decoder on a file's bytes, naming the file and the format when the data is broken.
 template <typename Decode>
@@ -125,22 +100,14 @@ void AddRenderOptions(CLI::App& render, RenderArgs& args) {
 
 int RunRender(const RenderArgs& args) {
     CheckRenderArgs(args);
-    const CompressionFormat tilesFormat = ResolveFormat(args.TilesPath, args.TilesFormatWord,
-                                                        "--tiles-format", "tile", SupportsTiles);
+    const CompressionFormat tilesFormat = ResolveCompressionFormat(
+        args.TilesPath, args.TilesFormatWord, "--tiles-format", FileContents::Tiles);
     std::optional<CompressionFormat> tilemapFormat;
     if (!args.TilemapPath.empty()) {
-        tilemapFormat = ResolveFormat(args.TilemapPath, args.TilemapFormatWord, "--tilemap-format",
-                                      "tilemap", SupportsTilemap);
+        tilemapFormat = ResolveCompressionFormat(args.TilemapPath, args.TilemapFormatWord,
+                                                 "--tilemap-format", FileContents::Tilemap);
     }
-    PaletteFormat paletteFormat = PaletteFormat::Sms;
-    if (!args.PaletteFormatWord.empty()) {
-        const auto format = ParsePaletteFormat(args.PaletteFormatWord);
-        if (!format || *format == PaletteFormat::Cl123) {
-            throw UsageError("Unknown palette file format " + Quoted(args.PaletteFormatWord) +
-                             " (use sms or gg).");
-        }
-        paletteFormat = *format;
-    }
+    const PaletteFormat paletteFormat = ResolvePaletteFileFormat(args.PaletteFormatWord);
     std::optional<std::int32_t> width;
     if (!args.WidthText.empty()) {
         width = ParseInteger(args.WidthText);

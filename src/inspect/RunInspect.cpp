@@ -2,6 +2,7 @@
 // is the only part of the program that prints errors or picks the exit status.
 #include "inspect/RunInspect.hpp"
 
+#include "base/Text.hpp"
 #include "frontend/CommandLine.hpp"
 #include "frontend/ExtractionOptions.hpp"
 #include "frontend/Messages.hpp"
@@ -24,10 +25,6 @@ constexpr char Synopsis[] = "Usage: kestrow-inspect render --tiles FILE -o FILE 
                             "       kestrow-inspect --help | --version\n";
 
 } // namespace
-
-std::string Quoted(const std::string& text) {
-    return "'" + text + "'";
-}
 
 int RunInspect(int argc, char** argv) {
     CLI::App app("Reads what kestrow wrote and shows it, and checks images before they are\n"

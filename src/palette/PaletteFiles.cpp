@@ -1,7 +1,7 @@
 #include "palette/PaletteFiles.hpp"
 
-#include "base/Ascii.hpp"
 #include "base/Files.hpp"
+#include "base/Text.hpp"
 #include "palette/Palette.hpp"
 
 #include <charconv>
@@ -15,10 +15,6 @@ namespace {
 constexpr std::size_t ActColourCount = 256;
 constexpr std::size_t ActTableSize = 3 * ActColourCount;
 constexpr std::size_t ActTableWithCountSize = ActTableSize + 4;
-
-std::string Quoted(const std::string& text) {
-    return "'" + text + "'";
-}
 
 // The file's lines without their line ends ("\n" or "\r\n") or trailing white space.
 std::vector<std::string> LinesOf(const Bytes& contents) {

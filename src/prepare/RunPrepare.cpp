@@ -2,9 +2,9 @@
 // the picture, and is the only part of the program that prints or picks the exit status.
 #include "prepare/RunPrepare.hpp"
 
-#include "base/Ascii.hpp"
 #include "base/Files.hpp"
 #include "base/FormatCatalogue.hpp"
+#include "base/Text.hpp"
 #include "frontend/CommandLine.hpp"
 #include "frontend/ExtractionOptions.hpp"
 #include "frontend/Messages.hpp"
@@ -57,10 +57,6 @@ class UsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
-
-std::string Quoted(const std::string& text) {
-    return "'" + text + "'";
-}
 
 struct PrepareArgs {
     std::string InputPath;

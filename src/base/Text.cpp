@@ -1,4 +1,4 @@
-#include "base/Ascii.hpp"
+#include "base/Text.hpp"
 
 namespace kestrow {
 
@@ -9,6 +9,10 @@ std::string ToLowerAscii(std::string text) {
         }
     }
     return text;
+}
+
+std::string Quoted(const std::string& text) {
+    return "'" + text + "'";
 }
 
 } // namespace kestrow

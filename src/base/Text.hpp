@@ -8,4 +8,7 @@ namespace kestrow {
 // locale: how format words, file extensions and the PCX refusal compare names.
 std::string ToLowerAscii(std::string text);
 
+// The text between single quotes, as messages name paths and words.
+std::string Quoted(const std::string& text);
+
 } // namespace kestrow
