@@ -271,17 +271,25 @@ TEST(LoadImageDecoderGuard, LeavesTheDecodersOwnRefusalsToIt) {
 namespace kestrow {
 namespace {
 
-// The offset of the checksum of the first chunk of the given type.
-std::size_t ChecksumOf(const Bytes& png, const std::string& type) {
+std::size_t ChunkLength(const Bytes& png, std::size_t at) {
+    return std::size_t{png[at]} << 24 | std::size_t{png[at + 1]} << 16 |
+           std::size_t{png[at + 2]} << 8 | png[at + 3];
+}
+
+// The offset of the first chunk of the given type.
+std::size_t ChunkOf(const Bytes& png, const std::string& type) {
     std::size_t at = 8;
     while (std::string(png.begin() + static_cast<std::ptrdiff_t>(at + 4),
                        png.begin() + static_cast<std::ptrdiff_t>(at + 8)) != type) {
-        at += 12 + (std::size_t{png[at]} << 24 | std::size_t{png[at + 1]} << 16 |
-                    std::size_t{png[at + 2]} << 8 | png[at + 3]);
+        at += 12 + ChunkLength(png, at);
     }
-    const std::size_t length = std::size_t{png[at]} << 24 | std::size_t{png[at + 1]} << 16 |
-                               std::size_t{png[at + 2]} << 8 | png[at + 3];
-    return at + 8 + length;
+    return at;
+}
+
+// The offset of the checksum of the first chunk of the given type.
+std::size_t ChecksumOf(const Bytes& png, const std::string& type) {
+    const std::size_t at = ChunkOf(png, type);
+    return at + 8 + ChunkLength(png, at);
 }
 
 Bytes WithChecksumBroken(Bytes png, const std::string& type) {
@@ -299,6 +307,12 @@ TEST(LoadImageDecoderGuard, RefusesPngsWhoseCriticalChunksFailTheirChecksums) {
     // An ancillary text chunk with a wrong checksum, after the header chunk (8 + 25 bytes).
     const Bytes text = {0, 0, 0, 1, 't', 'E', 'X', 't', 'a', 0, 0, 0, 0};
     withText.insert(withText.begin() + 33, text.begin(), text.end());
+    // An empty image data chunk (its checksum right) before the one that holds the data: legal,
+    // and a path on which the decoder copies zero bytes into a buffer it has not allocated yet.
+    Bytes withEmptyData = png;
+    const Bytes emptyData = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
+    withEmptyData.insert(withEmptyData.begin() + static_cast<std::ptrdiff_t>(ChunkOf(png, "IDAT")),
+                         emptyData.begin(), emptyData.end());
     const struct {
         const char* Name;
         Bytes File;
@@ -310,6 +324,7 @@ TEST(LoadImageDecoderGuard, RefusesPngsWhoseCriticalChunksFailTheirChecksums) {
         {"palette damaged", WithChecksumBroken(png, "PLTE"),
          "Couldn't decode image: PNG chunk PLTE is damaged (its checksum does not match)"},
         {"ancillary chunk damaged", withText, "loaded 2x1"},
+        {"sound, an empty image data chunk first", withEmptyData, "loaded 2x1"},
         {"damaged and of bit depth 3", PngWithChunks(3, OverlongDataChunk),
          "Couldn't decode image: 1/2/4/8/16-bit only"},
     };
