@@ -22,7 +22,6 @@
 #include <exception>
 #include <filesystem>
 #include <map>
-#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -489,12 +488,9 @@ int RunBank(int argc, char** argv) {
             return ReportParseStop(ProgramName, app, stop);
         }
         return RunBanking(args);
-    } catch (const std::bad_alloc&) {
-        PrintError("%s: Out of memory -- the run was stopped.\n", ProgramName);
-    } catch (const std::exception& error) {
-        PrintError("%s: %s\n", ProgramName, error.what());
+    } catch (const std::exception&) {
+        return ReportRunFailure(ProgramName);
     }
-    return 1;
 }
 
 } // namespace kestrow

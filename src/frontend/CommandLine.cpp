@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <utility>
 
 namespace kestrow {
@@ -165,6 +166,17 @@ int ReportParseStop(const std::string& program, const CLI::App& app, const CLI::
         }
     }
     PrintError("%s: %s\n", program.c_str(), message.c_str());
+    return 1;
+}
+
+int ReportRunFailure(const std::string& program) {
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        PrintError("%s: Out of memory -- the run was stopped.\n", program.c_str());
+    } catch (const std::exception& error) {
+        PrintError("%s: %s\n", program.c_str(), error.what());
+    }
     return 1;
 }
 

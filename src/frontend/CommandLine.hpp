@@ -24,6 +24,10 @@ void ParseArguments(CLI::App& app, std::vector<std::string> args);
 // or one line "program: message" on standard error with status 1.
 int ReportParseStop(const std::string& program, const CLI::App& app, const CLI::ParseError& stop);
 
+// What a run that failed ends in, called from the handler of the exception that stopped it: one
+// line "program: message" on standard error (a fixed message when memory ran out), status 1.
+int ReportRunFailure(const std::string& program);
+
 // Adds --version, which prints "program VERSION".
 void AddVersionFlag(CLI::App& app, const std::string& program);
 

@@ -5,11 +5,9 @@
 #include "base/Text.hpp"
 #include "frontend/CommandLine.hpp"
 #include "frontend/ExtractionOptions.hpp"
-#include "frontend/Messages.hpp"
 #include "inspect/Commands.hpp"
 
 #include <exception>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -87,12 +85,9 @@ int RunInspect(int argc, char** argv) {
             return RunCheck(checkArgs);
         }
         throw UsageError("No subcommand given (render, sizes or check). Try --help.");
-    } catch (const std::bad_alloc&) {
-        PrintError("%s: Out of memory -- the run was stopped.\n", ProgramName);
-    } catch (const std::exception& error) {
-        PrintError("%s: %s\n", ProgramName, error.what());
+    } catch (const std::exception&) {
+        return ReportRunFailure(ProgramName);
     }
-    return 1;
 }
 
 } // namespace kestrow

@@ -17,7 +17,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -274,12 +273,9 @@ int RunPrepare(int argc, char** argv) {
     }
     try {
         return Prepare(args);
-    } catch (const std::bad_alloc&) {
-        PrintError("%s: Out of memory -- the run was stopped.\n", Program);
-    } catch (const std::exception& error) {
-        PrintError("%s: %s\n", Program, error.what());
+    } catch (const std::exception&) {
+        return ReportRunFailure(Program);
     }
-    return 1;
 }
 
 } // namespace kestrow
