@@ -4,6 +4,7 @@
 
 #include "base/Memory.hpp"
 #include "image/ImageLimits.hpp"
+#include "image/StbImage.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 #include <stb/stb_image.h>
 
 namespace kestrow {
@@ -53,12 +55,16 @@ DecodedRgba DecodeToRgba(DecoderInput input) {
             CheckImageSize(static_cast<std::uint64_t>(columns), static_cast<std::uint64_t>(rows));
         }
     }
+    ResetDecoderState();
     DecodedRgba decoded;
     decoded.Pixels =
         RgbaBuffer(stbi_load_from_memory(file, fileSize, &width, &height, &channelsInFile, 4),
                    &stbi_image_free);
     input.File = Bytes();
     if (!decoded.Pixels) {
+        if (DecoderRanOutOfMemory()) {
+            throw std::bad_alloc();
+        }
         // A few of the decoder's refusals set no reason.
         const char* reason = stbi_failure_reason();
         throw ImageLoadError(std::string("Couldn't decode image: ") +

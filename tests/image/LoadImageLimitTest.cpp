@@ -1,7 +1,12 @@
 #include "image/IndexedImage.hpp"
 #include "support/TestFiles.hpp"
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <new>
+#include <sys/resource.h>
 
 namespace kestrow {
 namespace {
@@ -93,6 +98,48 @@ TEST(LoadImageLimit, BelievesClaimsUpToTheLimit) {
     const std::string path = scratch.File("png16384");
     test::WriteFileBytes(path, GreyPngClaiming(16384, 16384));
     EXPECT_EQ(LoadErrorOf(path).rfind("Couldn't decode image: ", 0), 0u);
+}
+
+// The address space this process has mapped, in bytes.
+std::uint64_t MappedBytes() {
+    std::ifstream statm("/proc/self/statm");
+    std::uint64_t pages = 0;
+    statm >> pages;
+    return pages * 4096;
+}
+
+// Loads the file with 32 MiB of address space left, and ends the process: status 0 when loading
+// failed for want of memory, 1 when it failed with a message, 2 when it succeeded.
+[[noreturn]] void LoadWithLittleMemoryLeft(const std::string& path) {
+    const rlimit limit{MappedBytes() + (32u << 20), RLIM_INFINITY};
+    setrlimit(RLIMIT_AS, &limit);
+    try {
+        LoadImage(path, 16);
+    } catch (const std::bad_alloc&) {
+        std::_Exit(0);
+    } catch (const ImageLoadError& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        std::_Exit(1);
+    }
+    std::_Exit(2);
+}
+
+// When memory runs out inside the decoder, loading fails with the standard allocation failure.
+// The decoder gives up then without a reason of its own, and the reason that a probe of the
+// file's format had left behind ("no SOI", from the JPEG probe) used to stand in the message.
+TEST(LoadImageLimit, DecoderRunningOutOfMemoryIsAnAllocationFailure) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#endif
+#endif
+    test::ScratchDir scratch;
+    const std::string path = scratch.File("png8192");
+    // The decoder's first large buffer holds the 8192 x 8193 bytes of inflated rows.
+    test::WriteFileBytes(path, GreyPngClaiming(8192, 8192));
+    EXPECT_EXIT(LoadWithLittleMemoryLeft(path), testing::ExitedWithCode(0), "");
 }
 
 } // namespace
