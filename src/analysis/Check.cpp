@@ -27,9 +27,13 @@ std::string Range(std::int64_t first, std::int64_t last) {
                          : std::to_string(first) + "-" + std::to_string(last);
 }
 
-// "tile 7" or "tiles 7-9".
+// "tile 7" or "tiles 7-9", for the given noun.
+std::string NamedRange(const std::string& noun, std::int64_t first, std::int64_t last) {
+    return noun + (first == last ? " " : "s ") + Range(first, last);
+}
+
 std::string TileRange(std::int64_t first, std::int64_t last) {
-    return (first == last ? "tile " : "tiles ") + Range(first, last);
+    return NamedRange("tile", first, last);
 }
 
 std::string ColourText(const Color& colour) {
@@ -166,10 +170,10 @@ void CheckPadding(const IndexedImage& image, const TileSet& tileSet, const Check
     }
     std::string where;
     if (width != image.Width) {
-        where = "columns " + Range(image.Width, width - 1);
+        where = NamedRange("column", image.Width, width - 1);
     }
     if (height != image.Height) {
-        where += (where.empty() ? "rows " : " and rows ") + Range(image.Height, height - 1);
+        where += (where.empty() ? "" : " and ") + NamedRange("row", image.Height, height - 1);
     }
     const std::string colour = options.Sprite8x16      ? "colour 0 (transparent in sprites)"
                                : image.Palette.empty() ? "colour 0"

@@ -193,6 +193,10 @@ std::vector<CheckCase> Cases() {
         {"warning: 8x12 is padded to 8x16 with colour 0 (transparent in sprites) in rows 12-15. "
          "Make the picture a whole number of cells, 8 pixels wide and 16 high, to choose what "
          "fills the edge."});
+    add("a picture of 15x7", Picture(15, 7, {Black}), plain,
+        {"warning: 15x7 is padded to 16x8 with colour 0 (palette entry 0, #000000) in column 15 "
+         "and row 7. Make the picture a whole number of cells, 8 pixels wide and 8 high, to "
+         "choose what fills the edge."});
 
     // Master System levels: 0x6F, 0x6D, 0x42, 0x41 and 0x60 round to 1 (85), 0x2C to 1 too,
     // 0x28, 0x20 and 0x13 to 0: all three are $05. Entry 5, unused, would be $05 as well.
