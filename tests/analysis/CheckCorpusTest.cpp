@@ -5,22 +5,13 @@
 #include "analysis/Check.hpp"
 #include "palette/Palette.hpp"
 #include "readback/Render.hpp"
+#include "support/CorpusTable.hpp"
 
-#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 
 namespace kestrow {
 namespace {
-
-// KESTROW_CORPUS names the corpus folder, else the shared folder beside the checkout.
-std::filesystem::path HomebrewFolder() {
-    const char* configured = std::getenv("KESTROW_CORPUS");
-    const std::filesystem::path corpus =
-        configured != nullptr ? std::filesystem::path(configured)
-                              : std::filesystem::path(KESTROW_SOURCE_DIR) / "../shared/corpus";
-    return corpus / "homebrew";
-}
 
 // The findings about which palette entries the cells show.
 bool IsPaletteEntryFault(const Finding& finding) {
@@ -34,7 +25,7 @@ bool IsPaletteEntryFault(const Finding& finding) {
 }
 
 TEST(CheckCorpus, PaletteEntryFindingsAgreeWithTheRender) {
-    const std::filesystem::path folder = HomebrewFolder();
+    const std::filesystem::path folder = test::HomebrewFolder();
     if (!std::filesystem::is_directory(folder)) {
         GTEST_SKIP() << "no corpus at " << folder;
     }

@@ -5,11 +5,11 @@
 #include "palette/Palette.hpp"
 #include "readback/DecodeOutputs.hpp"
 #include "readback/Render.hpp"
+#include "support/CorpusTable.hpp"
 #include "support/TestFiles.hpp"
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
@@ -159,15 +159,6 @@ TEST(BankRenderBack, SampleScreensRenderFromTheSharedTiles) {
     ExpectEveryMapRendersItsImage({{"title", "room1", "room2"}, "font.zx7", 64, false}, dir);
 }
 
-// KESTROW_CORPUS names the corpus folder, else the shared folder beside the checkout.
-fs::path HomebrewFolder() {
-    const char* configured = std::getenv("KESTROW_CORPUS");
-    const fs::path corpus = configured != nullptr
-                                ? fs::path(configured)
-                                : fs::path(KESTROW_SOURCE_DIR) / "../shared/corpus";
-    return corpus / "homebrew";
-}
-
 // The part of the image from (left, top) to (right, bottom), with the whole palette.
 IndexedImage Crop(const IndexedImage& image, int left, int top, int right, int bottom) {
     IndexedImage piece;
@@ -184,7 +175,7 @@ IndexedImage Crop(const IndexedImage& image, int left, int top, int right, int b
 // Three overlapping pieces of each image share one palette and, where they overlap on whole
 // cells, their tiles; a fourth piece, converted by kestrow, serves as base tiles.
 TEST(BankRenderBack, PiecesOfCorpusImagesRenderFromTheSharedTiles) {
-    const fs::path folder = HomebrewFolder();
+    const fs::path folder = test::HomebrewFolder();
     if (!fs::is_directory(folder)) {
         GTEST_SKIP() << "no corpus at " << folder;
     }

@@ -2,10 +2,10 @@
 // palette, byte for byte, in every format and with each set of extraction options; where kestrow
 // refuses a file, kestrow-bank refuses the run and writes nothing. Checked against the kestrow
 // binary on the sample image, and on the homebrew corpus when it is present.
+#include "support/CorpusTable.hpp"
 #include "support/TestFiles.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -145,17 +145,8 @@ TEST(BankSingleImage, TakesFormatsFromExtensions) {
     }
 }
 
-// KESTROW_CORPUS names the corpus folder, else the shared folder beside the checkout.
-fs::path HomebrewFolder() {
-    const char* configured = std::getenv("KESTROW_CORPUS");
-    const fs::path corpus = configured != nullptr
-                                ? fs::path(configured)
-                                : fs::path(KESTROW_SOURCE_DIR) / "../shared/corpus";
-    return corpus / "homebrew";
-}
-
 TEST(BankSingleImage, WritesWhatKestrowWritesForTheHomebrewCorpus) {
-    const fs::path folder = HomebrewFolder();
+    const fs::path folder = test::HomebrewFolder();
     if (!fs::is_directory(folder)) {
         GTEST_SKIP() << "no corpus at " << folder;
     }

@@ -5,30 +5,22 @@
 #include "palette/Palette.hpp"
 #include "readback/DecodeOutputs.hpp"
 #include "readback/Render.hpp"
+#include "support/CorpusTable.hpp"
 #include "support/TestFiles.hpp"
 #include "tiles/TileSet.hpp"
 
-#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 
 namespace kestrow {
 namespace {
 
-std::filesystem::path HomebrewFolder() {
-    const char* configured = std::getenv("KESTROW_CORPUS");
-    const std::filesystem::path corpus =
-        configured != nullptr ? std::filesystem::path(configured)
-                              : std::filesystem::path(KESTROW_SOURCE_DIR) / "../shared/corpus";
-    return corpus / "homebrew";
-}
-
 // kestrow refuses a tilemap that names more tiles than its 9-bit field holds; its tiles and
 // palette are saved all the same.
 constexpr char TileLimitMessage[] = "Couldn't save tilemap: Tile index 512 + offset 0 = 512";
 
 TEST(CorpusPrepare, EveryImageConvertsAndRendersAsItsPreview) {
-    const std::filesystem::path folder = HomebrewFolder();
+    const std::filesystem::path folder = test::HomebrewFolder();
     if (!std::filesystem::is_directory(folder)) {
         GTEST_SKIP() << "no corpus at " << folder;
     }

@@ -25,6 +25,11 @@ inline std::filesystem::path CorpusFolder() {
                                  : std::filesystem::path(KESTROW_SOURCE_DIR) / "../shared/corpus";
 }
 
+// The homebrew games' pictures within it: real console art.
+inline std::filesystem::path HomebrewFolder() {
+    return CorpusFolder() / "homebrew";
+}
+
 inline std::filesystem::path CorpusTablePath() {
     return std::filesystem::path(KESTROW_SOURCE_DIR) / "tests/data/corpus-outcomes.tsv";
 }
