@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <cstdio>
 #include <optional>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -116,6 +117,20 @@ std::optional<std::pair<std::string, int>> CreateSiblingFile(const fs::path& tar
     return std::nullopt;
 }
 
+// Puts the complete file `temporary` in the place of `target`. Renaming over an existing file
+// makes ext4 write the new file's blocks out first, which takes longer than converting a whole
+// screen; swapping the two names and then removing the old file leaves the name holding one
+// complete file at every moment just the same, without that wait. Where the file system cannot
+// swap names, a plain rename replaces the file.
+bool MoveIntoPlace(const std::string& temporary, const fs::path& target, bool targetExists) {
+    if (targetExists && ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(),
+                                    RENAME_EXCHANGE) == 0) {
+        ::unlink(temporary.c_str()); // the old file now has the temporary name
+        return true;
+    }
+    return ::rename(temporary.c_str(), target.c_str()) == 0;
+}
+
 } // namespace
 
 Bytes ReadWholeFile(const std::string& path) {
@@ -191,7 +206,7 @@ void WriteBinaryFile(const std::string& path, const Bytes& bytes) {
     const bool written =
         (!exists || keptMode == NewFileMode() || ::fchmod(file.Get(), keptMode) == 0) &&
         WriteAll(file.Get(), bytes) && file.Close() &&
-        ::rename(temporary.c_str(), target.c_str()) == 0;
+        MoveIntoPlace(temporary, target, exists);
     if (!written) {
         ::unlink(temporary.c_str());
         throw std::runtime_error("Couldn't write file: " + path);
