@@ -49,6 +49,24 @@ struct SpritePixelsHash {
     std::uint64_t operator()(const SpritePixels& pixels) const { return HashFnv1a(pixels); }
 };
 
+// Blocks hashed side by side (below); enough to keep the multiplier busy, few enough to stay in
+// the first-level cache however wide the image.
+constexpr std::int32_t BlocksPerBatch = 64;
+
+// The hashes of a batch of blocks. Each hash is a chain of dependent multiplications, one per
+// byte; running the chains of a whole batch side by side lets the processor overlap them, where
+// hashing one block after the other leaves it waiting on each multiplication.
+template <std::size_t N>
+void HashFnv1aEach(const std::vector<std::array<std::uint8_t, N>>& blocks,
+                   std::vector<std::uint64_t>& hashes) {
+    hashes.assign(blocks.size(), FnvOffsetBasis);
+    for (std::size_t byte = 0; byte < N; ++byte) {
+        for (std::size_t block = 0; block < blocks.size(); ++block) {
+            hashes[block] = (hashes[block] ^ blocks[block][byte]) * FnvPrime;
+        }
+    }
+}
+
 // The variants are hashed as the byte sequences they are (rows reversed, row order reversed, or
 // both) without building them. The four chains are independent, so one pass computes them for
 // about the cost of one.
@@ -261,55 +279,67 @@ TileSet ExtractBlocks(std::vector<Tile> knownTiles, const IndexedImage& image,
         }
     }
 
-    Pixels block;
+    // Finds a block among the stored ones, as it is and then (when asked) as each mirror variant,
+    // or stores it after them; sets the cell's entry either way. `exactHash` is the block's hash
+    // when it was hashed with its batch.
+    const auto placeBlock = [&](const Pixels& block, std::uint64_t exactHash, TilemapEntry& entry) {
+        BlockHashes hashes;
+        if (removeDuplicates) {
+            hashes = mirror ? HashFnv1aWithMirrors(block) : BlockHashes{exactHash};
+            // Exact, left-right, top-bottom, both: tried in this order, the first variant found
+            // decides.
+            const struct {
+                std::uint64_t Hash;
+                bool HFlip;
+                bool VFlip;
+            } variants[] = {
+                {hashes.Exact, false, false},
+                {hashes.LeftRight, true, false},
+                {hashes.TopBottom, false, true},
+                {hashes.Both, true, true},
+            };
+            const std::size_t tried = mirror ? 4 : 1;
+            for (std::size_t v = 0; v < tried; ++v) {
+                const std::int64_t match = FindBlock(index, set.Tiles, variants[v].Hash, block,
+                                                     variants[v].HFlip, variants[v].VFlip);
+                if (match >= 0) {
+                    entry.TileIndex = static_cast<std::int32_t>(match * tilesPerBlock);
+                    entry.HFlip = variants[v].HFlip;
+                    entry.VFlip = variants[v].VFlip;
+                    return;
+                }
+            }
+            AddBlock(index, hashes.Exact);
+        }
+        entry.TileIndex = static_cast<std::int32_t>(set.Tiles.size());
+        for (std::int32_t part = 0; part < tilesPerBlock; ++part) {
+            Tile& tile = set.Tiles.emplace_back();
+            std::copy_n(block.begin() + 64 * part, 64, tile.Pixels.begin());
+        }
+    };
+
+    // Blocks are read a batch at a time along a grid row and, without mirror variants, hashed a
+    // batch at a time; then they are looked up one by one in scan order. With mirror variants the
+    // four hashes of one block are already independent chains, computed together per block.
+    std::vector<Pixels> batch;
+    std::vector<std::uint64_t> batchHashes;
     std::size_t cell = 0;
     for (std::int32_t ty = 0; ty < set.TilesHigh; ++ty) {
-        for (std::int32_t tx = 0; tx < set.TilesWide; ++tx, ++cell) {
-            for (std::int32_t part = 0; part < tilesPerBlock; ++part) {
-                const Tile tile = ExtractBlock(image, tx, tilesPerBlock * ty + part);
-                std::copy(tile.Pixels.begin(), tile.Pixels.end(), block.begin() + 64 * part);
-            }
-            TilemapEntry& entry = set.Tilemap[cell];
-
-            BlockHashes hashes;
-            if (removeDuplicates) {
-                hashes = mirror ? HashFnv1aWithMirrors(block) : BlockHashes{PixelsHash{}(block)};
-                // Exact, left-right, top-bottom, both: tried in this order, the first variant
-                // found decides.
-                const struct {
-                    std::uint64_t Hash;
-                    bool HFlip;
-                    bool VFlip;
-                } variants[] = {
-                    {hashes.Exact, false, false},
-                    {hashes.LeftRight, true, false},
-                    {hashes.TopBottom, false, true},
-                    {hashes.Both, true, true},
-                };
-                const std::size_t tried = mirror ? 4 : 1;
-                bool found = false;
-                for (std::size_t v = 0; v < tried && !found; ++v) {
-                    const std::int64_t match = FindBlock(index, set.Tiles, variants[v].Hash, block,
-                                                         variants[v].HFlip, variants[v].VFlip);
-                    if (match >= 0) {
-                        entry.TileIndex = static_cast<std::int32_t>(match * tilesPerBlock);
-                        entry.HFlip = variants[v].HFlip;
-                        entry.VFlip = variants[v].VFlip;
-                        found = true;
-                    }
-                }
-                if (found) {
-                    continue;
+        for (std::int32_t first = 0; first < set.TilesWide; first += BlocksPerBatch) {
+            batch.resize(static_cast<std::size_t>(std::min(BlocksPerBatch, set.TilesWide - first)));
+            for (std::size_t b = 0; b < batch.size(); ++b) {
+                const auto tx = static_cast<std::int32_t>(first + b);
+                for (std::int32_t part = 0; part < tilesPerBlock; ++part) {
+                    const Tile tile = ExtractBlock(image, tx, tilesPerBlock * ty + part);
+                    std::copy(tile.Pixels.begin(), tile.Pixels.end(), batch[b].begin() + 64 * part);
                 }
             }
-
-            entry.TileIndex = static_cast<std::int32_t>(set.Tiles.size());
-            if (removeDuplicates) {
-                AddBlock(index, hashes.Exact);
+            if (removeDuplicates && !mirror) {
+                HashFnv1aEach(batch, batchHashes);
             }
-            for (std::int32_t part = 0; part < tilesPerBlock; ++part) {
-                Tile& tile = set.Tiles.emplace_back();
-                std::copy_n(block.begin() + 64 * part, 64, tile.Pixels.begin());
+            for (std::size_t b = 0; b < batch.size(); ++b, ++cell) {
+                placeBlock(batch[b], removeDuplicates && !mirror ? batchHashes[b] : 0,
+                           set.Tilemap[cell]);
             }
         }
     }
