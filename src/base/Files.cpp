@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
-#include <cstdio>
 #include <optional>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -118,13 +118,13 @@ std::optional<std::pair<std::string, int>> CreateSiblingFile(const fs::path& tar
 }
 
 // Puts the complete file `temporary` in the place of `target`. Renaming over an existing file
-// makes ext4 write the new file's blocks out first, which takes longer than converting a whole
-// screen; swapping the two names and then removing the old file leaves the name holding one
-// complete file at every moment just the same, without that wait. Where the file system cannot
-// swap names, a plain rename replaces the file.
+// makes ext4 allocate and start writing out the new file's blocks first, which takes longer than
+// converting a whole screen; swapping the two names and then removing the old file leaves the
+// name holding one complete file at every moment just the same, without that wait. Where the
+// file system cannot swap names, a plain rename replaces the file.
 bool MoveIntoPlace(const std::string& temporary, const fs::path& target, bool targetExists) {
-    if (targetExists && ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(),
-                                    RENAME_EXCHANGE) == 0) {
+    if (targetExists &&
+        ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
         ::unlink(temporary.c_str()); // the old file now has the temporary name
         return true;
     }
@@ -205,8 +205,7 @@ void WriteBinaryFile(const std::string& path, const Bytes& bytes) {
     const mode_t keptMode = existing.st_mode & 07777;
     const bool written =
         (!exists || keptMode == NewFileMode() || ::fchmod(file.Get(), keptMode) == 0) &&
-        WriteAll(file.Get(), bytes) && file.Close() &&
-        MoveIntoPlace(temporary, target, exists);
+        WriteAll(file.Get(), bytes) && file.Close() && MoveIntoPlace(temporary, target, exists);
     if (!written) {
         ::unlink(temporary.c_str());
         throw std::runtime_error("Couldn't write file: " + path);
