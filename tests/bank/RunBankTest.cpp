@@ -3,6 +3,7 @@
 // a tile is 8 rows of 4 bitplane bytes (leftmost pixel in bit 7), a tilemap word is little-endian
 // with the tile number in bits 0-8, the left-right flip in bit 9 and the top-bottom flip in bit 10.
 #include "output/Savers.hpp"
+#include "support/ProgramErrors.hpp"
 #include "support/TestFiles.hpp"
 
 #include <algorithm>
@@ -236,22 +237,8 @@ TEST_F(BankProgram, RefusesBadInputWithOneLineAndWritesNothing) {
     };
     const std::map<std::string, Bytes> before = FolderContents(Dir.Path());
     for (const auto& c : cases) {
-        std::string shown;
-        for (const std::string& arg : c.Args) {
-            shown.append(" ").append(arg);
-        }
-        SCOPED_TRACE(shown);
-        const test::ProcessResult result = RunBank(c.Args, Dir.Path());
-        EXPECT_EQ(result.ExitStatus, 1);
-        EXPECT_EQ(result.Out, "");
-        const std::string expected = "kestrow-bank: " + c.Message;
-        const std::size_t open = expected.find("...");
-        if (open != std::string::npos) {
-            EXPECT_EQ(result.Err.compare(0, open, expected, 0, open), 0) << result.Err;
-            EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), 1) << result.Err;
-        } else {
-            EXPECT_EQ(result.Err, expected + "\n");
-        }
+        SCOPED_TRACE(test::JoinArguments(c.Args));
+        test::ExpectOneLineError(RunBank(c.Args, Dir.Path()), "kestrow-bank: " + c.Message);
         EXPECT_TRUE(FolderContents(Dir.Path()) == before) << "a refused run changed the folder";
     }
 }

@@ -1,5 +1,6 @@
 // The kestrow-inspect program as a user runs it: its messages, exit statuses and files.
 #include "output/Savers.hpp"
+#include "support/ProgramErrors.hpp"
 #include "support/TestFiles.hpp"
 
 #include <algorithm>
@@ -131,22 +132,9 @@ TEST_F(InspectProgram, ReportsEachMistakeOnOneLineWithStatus1) {
         {{"check", "missing.png"}, "Couldn't load 'missing.png': ..."},
     };
     for (const auto& c : cases) {
-        std::string shown;
-        for (const std::string& arg : c.Args) {
-            shown.append(" ").append(arg);
-        }
-        SCOPED_TRACE(shown);
-        const test::ProcessResult result = RunInspect(c.Args, Dir.Path());
-        EXPECT_EQ(result.ExitStatus, 1);
-        EXPECT_EQ(result.Out, "");
-        const std::string expected = std::string("kestrow-inspect: ").append(c.Message);
-        const std::size_t open = expected.find("...");
-        if (open != std::string::npos) {
-            EXPECT_EQ(result.Err.compare(0, open, expected, 0, open), 0) << result.Err;
-            EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), 1) << result.Err;
-        } else {
-            EXPECT_EQ(result.Err, expected + "\n");
-        }
+        SCOPED_TRACE(test::JoinArguments(c.Args));
+        test::ExpectOneLineError(RunInspect(c.Args, Dir.Path()),
+                                 std::string("kestrow-inspect: ").append(c.Message));
     }
     EXPECT_FALSE(std::filesystem::exists(Dir.File("out.png")));
 }

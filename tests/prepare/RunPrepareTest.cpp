@@ -4,6 +4,7 @@
 #include "quantise/Oklab.hpp"
 #include "readback/PngWriter.hpp"
 #include "support/PngFiles.hpp"
+#include "support/ProgramErrors.hpp"
 #include "support/TestFiles.hpp"
 
 #include <filesystem>
@@ -73,10 +74,7 @@ TEST_F(PrepareProgram, ReportsEachMistakeOnOneLineWithStatus1AndWritesNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Message);
-        const test::ProcessResult run = RunPrepare(c.Args, Dir.Path());
-        EXPECT_EQ(run.ExitStatus, 1);
-        EXPECT_EQ(run.Out, "");
-        EXPECT_EQ(run.Err, "kestrow-prepare: " + c.Message + "\n");
+        test::ExpectOneLineError(RunPrepare(c.Args, Dir.Path()), "kestrow-prepare: " + c.Message);
         EXPECT_FALSE(Exists("out.bmp"));
         EXPECT_FALSE(Exists("preview.png"));
     }
