@@ -2,10 +2,10 @@
 // <folder>/<target>/ with a handful of well-formed inputs each, so the fuzzers begin from files
 // that get deep into the code instead of having to discover the formats byte by byte.
 #include "FuzzSupport.hpp"
-#include "support/PngFiles.hpp"
 #include "readback/PngWriter.hpp"
 #include "support/BmpFiles.hpp"
 #include "support/Bytes.hpp"
+#include "support/PngFiles.hpp"
 
 #include <cstdint>
 #include <cstdio>
@@ -31,23 +31,23 @@ Bytes Text(const std::string& text) {
 void WriteLoadImageSeeds(const fs::path& folder) {
     using namespace kestrow;
     const Bytes picture = fuzz::MirroredPicture();
-    const test::BmpSpec indexed4 = {.Width = 16,
-                                    .Height = 16,
-                                    .BitsPerPixel = 4,
-                                    .Palette = fuzz::FourColours(),
-                                    .Pixels = picture,
-                                    .ColoursUsed = 4};
+    const test::BmpFields indexed4 = {.Width = 16,
+                                      .Height = 16,
+                                      .BitsPerPixel = 4,
+                                      .Palette = fuzz::FourColours(),
+                                      .Pixels = picture,
+                                      .ColoursUsed = 4};
     Put(folder, "indexed4.bmp", test::BuildIndexedBmp(indexed4));
-    test::BmpSpec indexed8 = indexed4;
+    test::BmpFields indexed8 = indexed4;
     indexed8.BitsPerPixel = 8;
     indexed8.TopDown = true;
     Put(folder, "indexed8-topdown.bmp", test::BuildIndexedBmp(indexed8));
-    test::BmpSpec indexed1 = {.Width = 9,
-                              .Height = 3,
-                              .BitsPerPixel = 1,
-                              .Palette = {{0, 0, 0}, {255, 255, 255}},
-                              .Pixels = Bytes(9 * 3),
-                              .ColoursUsed = 2};
+    test::BmpFields indexed1 = {.Width = 9,
+                                .Height = 3,
+                                .BitsPerPixel = 1,
+                                .Palette = {{0, 0, 0}, {255, 255, 255}},
+                                .Pixels = Bytes(9 * 3),
+                                .ColoursUsed = 2};
     for (std::size_t i = 0; i < indexed1.Pixels.size(); ++i) {
         indexed1.Pixels[i] = static_cast<std::uint8_t>(i % 3 == 0);
     }
@@ -130,19 +130,20 @@ void WriteCodecsSeeds(const fs::path& folder) {
 // kestrow-prepare's own inputs: an indexed PNG with transparency, and a palette file of each kind.
 void WritePictureSeeds(const fs::path& folder) {
     using namespace kestrow;
-    const test::IndexedPngSpec png = {.Width = 16,
-                                      .Height = 16,
-                                      .BitDepth = 4,
-                                      .Palette = {{0, 0, 0, 0},
-                                                  {255, 255, 255, 255},
-                                                  {255, 0, 0, 255},
-                                                  {0, 85, 170, 255}},
-                                      .WithTrns = true,
-                                      .Pixels = fuzz::MirroredPicture()};
+    const test::IndexedPngFields png = {
+        .Width = 16,
+        .Height = 16,
+        .BitDepth = 4,
+        .Palette = {{0, 0, 0, 0}, {255, 255, 255, 255}, {255, 0, 0, 255}, {0, 85, 170, 255}},
+        .WithTrns = true,
+        .Pixels = fuzz::MirroredPicture()};
     Put(folder, "indexed4.png", test::BuildIndexedPng(png));
-    const auto text = [](const std::string& contents) { return Bytes(contents.begin(), contents.end()); };
+    const auto text = [](const std::string& contents) {
+        return Bytes(contents.begin(), contents.end());
+    };
     Put(folder, "palette.pal", text("JASC-PAL\r\n0100\r\n2\r\n0 0 0\r\n255 128 0\r\n"));
-    Put(folder, "palette.gpl", text("GIMP Palette\nName: seed\n# comment\n0 0 0 black\n255 255 255\n"));
+    Put(folder, "palette.gpl",
+        text("GIMP Palette\nName: seed\n# comment\n0 0 0 black\n255 255 255\n"));
     Put(folder, "palette.hex", text("000000\n#FF8000\n"));
     Bytes act(772, 0);
     act[3] = 255;

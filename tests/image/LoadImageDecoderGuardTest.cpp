@@ -302,7 +302,7 @@ Bytes WithChecksumBroken(Bytes png, const std::string& type) {
 // has found nothing of its own to refuse.
 TEST(LoadImageDecoderGuard, RefusesPngsWhoseCriticalChunksFailTheirChecksums) {
     const Bytes png = test::BuildIndexedPng(
-        test::IndexedPngSpec{2, 1, 8, {{0, 0, 0, 255}, {255, 255, 255, 255}}, false, {0, 1}});
+        test::IndexedPngFields{2, 1, 8, {{0, 0, 0, 255}, {255, 255, 255, 255}}, false, {0, 1}});
     Bytes withText = png;
     // An ancillary text chunk with a wrong checksum, after the header chunk (8 + 25 bytes).
     const Bytes text = {0, 0, 0, 1, 't', 'E', 'X', 't', 'a', 0, 0, 0, 0};

@@ -1,8 +1,8 @@
 // BMP layouts the shared corpus lacks, built here: top-down (negative height) 24 and 32-bit files,
 // BITFIELDS (compression 3) 16 and 32-bit files, direct-colour files with a colour table before
-// the pixels (the corpus has those only with more than 16 colours), top-down 8-bit. Each holds the same small
-// picture stored bottom-up and top-down, and both must load as exactly that picture: same size,
-// same palette, same pixels, and the program's "Loaded" line shows its size.
+// the pixels (the corpus has those only with more than 16 colours), top-down 8-bit. Each holds the
+// same small picture stored bottom-up and top-down, and both must load as exactly that picture:
+// same size, same palette, same pixels, and the program's "Loaded" line shows its size.
 
 #include "image/IndexedImage.hpp"
 #include "support/TestFiles.hpp"
@@ -33,8 +33,8 @@ IndexedImage Picture() {
     image.Width = 5;
     image.Height = 3;
     image.Palette = {Red, Green, Blue, White, Black, Yellow, Cyan, Magenta};
-    image.Pixels = {0, 1, 2, 3, 4,  //
-                    5, 5, 6, 6, 7,  //
+    image.Pixels = {0, 1, 2, 3, 4, //
+                    5, 5, 6, 6, 7, //
                     4, 3, 4, 3, 4};
     return image;
 }
@@ -110,24 +110,24 @@ class LoadImageRgbLayout : public testing::TestWithParam<RgbLayout> {};
 
 TEST_P(LoadImageRgbLayout, BottomUpAndTopDownLoadAsThePicture) {
     const RgbLayout& layout = GetParam();
-    test::RgbBmpSpec spec;
-    spec.Width = 5;
-    spec.Height = 3;
-    spec.BitsPerPixel = layout.BitsPerPixel;
-    spec.Pixels = PictureColours();
-    spec.Bitfields = layout.Bitfields;
-    spec.RedMask = layout.RedMask;
-    spec.GreenMask = layout.GreenMask;
-    spec.BlueMask = layout.BlueMask;
+    test::RgbBmpFields fields;
+    fields.Width = 5;
+    fields.Height = 3;
+    fields.BitsPerPixel = layout.BitsPerPixel;
+    fields.Pixels = PictureColours();
+    fields.Bitfields = layout.Bitfields;
+    fields.RedMask = layout.RedMask;
+    fields.GreenMask = layout.GreenMask;
+    fields.BlueMask = layout.BlueMask;
     for (std::size_t k = 0; k < layout.ColourTableEntries; ++k) {
         const auto level = static_cast<std::uint8_t>(k);
-        spec.ColourTable.push_back(Color{level, level, level});
+        fields.ColourTable.push_back(Color{level, level, level});
     }
 
     test::ScratchDir dir;
-    test::WriteFileBytes(dir.File("up.bmp"), test::BuildRgbBmp(spec));
-    spec.TopDown = true;
-    test::WriteFileBytes(dir.File("down.bmp"), test::BuildRgbBmp(spec));
+    test::WriteFileBytes(dir.File("up.bmp"), test::BuildRgbBmp(fields));
+    fields.TopDown = true;
+    test::WriteFileBytes(dir.File("down.bmp"), test::BuildRgbBmp(fields));
 
     ExpectBothLoadAs(dir, Picture());
     ExpectBothConvert(dir, "5x3, 8 colours");
@@ -145,28 +145,28 @@ INSTANTIATE_TEST_SUITE_P(
                     // g/rgb24pal.bmp and g/rgb16-565pal.bmp: the pixel offset says where the
                     // rows start, and the table plays no part in the picture.
                     RgbLayout{"Rgb24WithColourTable", 24, false, 0, 0, 0, 256},
-                    RgbLayout{"Bitfields16Rgb565WithColourTable", 16, true, 0xF800, 0x07E0,
-                              0x001F, 16}),
+                    RgbLayout{"Bitfields16Rgb565WithColourTable", 16, true, 0xF800, 0x07E0, 0x001F,
+                              16}),
     [](const testing::TestParamInfo<RgbLayout>& layout) { return std::string(layout.param.Name); });
 
 TEST(LoadImageIndexedLayout, TopDown8BitLoadsAsTheBottomUpFile) {
-    test::BmpSpec spec;
-    spec.Width = 5;
-    spec.Height = 3;
-    spec.BitsPerPixel = 8;
-    spec.Palette = Picture().Palette;
+    test::BmpFields fields;
+    fields.Width = 5;
+    fields.Height = 3;
+    fields.BitsPerPixel = 8;
+    fields.Palette = Picture().Palette;
     // Palette order kept as stored, whatever the order of first appearance.
-    spec.Palette[0] = Black;
-    spec.Palette[4] = Red;
-    spec.ColoursUsed = static_cast<std::uint32_t>(spec.Palette.size());
-    spec.Pixels = Picture().Pixels;
+    fields.Palette[0] = Black;
+    fields.Palette[4] = Red;
+    fields.ColoursUsed = static_cast<std::uint32_t>(fields.Palette.size());
+    fields.Pixels = Picture().Pixels;
     IndexedImage expected = Picture();
-    expected.Palette = spec.Palette;
+    expected.Palette = fields.Palette;
 
     test::ScratchDir dir;
-    test::WriteFileBytes(dir.File("up.bmp"), test::BuildIndexedBmp(spec));
-    spec.TopDown = true;
-    test::WriteFileBytes(dir.File("down.bmp"), test::BuildIndexedBmp(spec));
+    test::WriteFileBytes(dir.File("up.bmp"), test::BuildIndexedBmp(fields));
+    fields.TopDown = true;
+    test::WriteFileBytes(dir.File("down.bmp"), test::BuildIndexedBmp(fields));
 
     ExpectBothLoadAs(dir, expected);
     ExpectBothConvert(dir, "5x3, 8 colours");

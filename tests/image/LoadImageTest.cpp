@@ -31,36 +31,36 @@ std::vector<Color> DistinctColours(std::size_t count) {
     return colours;
 }
 
-// An indexed BMP with the header and palette of `spec` whose pixel area is exactly `storedRows`:
+// An indexed BMP with the header and palette of `fields` whose pixel area is exactly `storedRows`:
 // rows in the file's order, padding included, packed by hand.
-Bytes BmpWithStoredRows(test::BmpSpec spec, const Bytes& storedRows) {
-    spec.Pixels.assign(static_cast<std::size_t>(spec.Width) * spec.Height, 0);
-    Bytes bytes = test::BuildIndexedBmp(spec);
-    const std::size_t pixelOffset = 14 + spec.HeaderSize + 4 * spec.Palette.size();
+Bytes BmpWithStoredRows(test::BmpFields fields, const Bytes& storedRows) {
+    fields.Pixels.assign(static_cast<std::size_t>(fields.Width) * fields.Height, 0);
+    Bytes bytes = test::BuildIndexedBmp(fields);
+    const std::size_t pixelOffset = 14 + fields.HeaderSize + 4 * fields.Palette.size();
     EXPECT_EQ(bytes.size(), pixelOffset + storedRows.size()) << "stored rows of the wrong size";
     bytes.resize(pixelOffset);
     bytes.insert(bytes.end(), storedRows.begin(), storedRows.end());
     return bytes;
 }
 
-test::BmpSpec BmpHeader(std::int32_t width, std::int32_t height, std::uint16_t bits,
-                        std::size_t paletteEntries, std::uint32_t coloursUsed, bool topDown = false,
-                        std::uint32_t headerSize = 40) {
-    test::BmpSpec spec;
-    spec.Width = width;
-    spec.Height = height;
-    spec.BitsPerPixel = bits;
-    spec.Palette = DistinctColours(paletteEntries);
-    spec.ColoursUsed = coloursUsed;
-    spec.TopDown = topDown;
-    spec.HeaderSize = headerSize;
-    return spec;
+test::BmpFields BmpHeader(std::int32_t width, std::int32_t height, std::uint16_t bits,
+                          std::size_t paletteEntries, std::uint32_t coloursUsed,
+                          bool topDown = false, std::uint32_t headerSize = 40) {
+    test::BmpFields fields;
+    fields.Width = width;
+    fields.Height = height;
+    fields.BitsPerPixel = bits;
+    fields.Palette = DistinctColours(paletteEntries);
+    fields.ColoursUsed = coloursUsed;
+    fields.TopDown = topDown;
+    fields.HeaderSize = headerSize;
+    return fields;
 }
 
 TEST(LoadImageBmp, ReadsStoredPixelsAndKeepsThePalette) {
     const struct {
         std::string Name;
-        test::BmpSpec Header;
+        test::BmpFields Header;
         Bytes StoredRows;
         std::size_t PaletteSize;
         std::vector<std::uint8_t> Pixels;
@@ -144,16 +144,16 @@ TEST(LoadImageBmp, ReadsEveryWidthAndDepth) {
                 SCOPED_TRACE(::testing::Message()
                              << bits << "-bit, " << width << " wide, top-down " << topDown);
                 const std::size_t entries = std::size_t{1} << bits;
-                test::BmpSpec spec = BmpHeader(width, 3, bits, entries, 0, topDown);
+                test::BmpFields fields = BmpHeader(width, 3, bits, entries, 0, topDown);
                 for (std::int32_t i = 0; i < width * 3; ++i) {
-                    spec.Pixels.push_back(static_cast<std::uint8_t>(random() % entries));
+                    fields.Pixels.push_back(static_cast<std::uint8_t>(random() % entries));
                 }
                 test::ScratchDir dir;
-                test::WriteFileBytes(dir.File("in.bmp"), test::BuildIndexedBmp(spec));
+                test::WriteFileBytes(dir.File("in.bmp"), test::BuildIndexedBmp(fields));
                 const IndexedImage image = LoadImage(dir.File("in.bmp"), 16);
                 EXPECT_EQ(image.Width, width);
                 EXPECT_EQ(image.Height, 3);
-                EXPECT_EQ(image.Pixels, spec.Pixels);
+                EXPECT_EQ(image.Pixels, fields.Pixels);
             }
         }
     }

@@ -103,15 +103,15 @@ TEST_F(PrepareProgram, HelpAndVersion) {
 TEST_F(PrepareProgram, AnIndexedPngKeepsItsPaletteOrderThroughKestrow) {
     // Entry 3 is drawn first and entry 0 last, so numbering by first appearance would reverse
     // the palette; kestrow must see entry n as colour n.
-    test::IndexedPngSpec spec;
-    spec.Width = 8;
-    spec.Height = 8;
-    spec.BitDepth = 4;
-    spec.Palette = {{0, 0, 0, 255}, {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
+    test::IndexedPngFields fields;
+    fields.Width = 8;
+    fields.Height = 8;
+    fields.BitDepth = 4;
+    fields.Palette = {{0, 0, 0, 255}, {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
     for (int i = 0; i < 64; ++i) {
-        spec.Pixels.push_back(static_cast<std::uint8_t>(3 - i / 16));
+        fields.Pixels.push_back(static_cast<std::uint8_t>(3 - i / 16));
     }
-    test::WriteFileBytes(Dir.File("art.png"), test::BuildIndexedPng(spec));
+    test::WriteFileBytes(Dir.File("art.png"), test::BuildIndexedPng(fields));
     const test::ProcessResult run = RunPrepare({"art.png", "-o", "art.bmp"}, Dir.Path());
     ASSERT_EQ(run.ExitStatus, 0) << run.Err;
     EXPECT_EQ(run.Out, "Wrote 'art.bmp': 8x8, 4 colours at the picture's own palette entries, "
@@ -123,7 +123,7 @@ TEST_F(PrepareProgram, AnIndexedPngKeepsItsPaletteOrderThroughKestrow) {
     const std::optional<IndexedImage> bmp =
         ReadIndexedBmp(test::ReadFileBytes(Dir.File("art.bmp")));
     ASSERT_TRUE(bmp);
-    EXPECT_EQ(bmp->Pixels, spec.Pixels);
+    EXPECT_EQ(bmp->Pixels, fields.Pixels);
 }
 
 TEST_F(PrepareProgram, EachPaletteFileFormatGivesItsOrder) {

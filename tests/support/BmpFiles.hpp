@@ -13,7 +13,7 @@ namespace kestrow::test {
 
 // Describes an uncompressed indexed BMP. Pixels are row-major from the top row, one index per
 // pixel; the builder packs them at the given depth and stores rows in the file's order.
-struct BmpSpec {
+struct BmpFields {
     std::int32_t Width = 1;
     std::int32_t Height = 1;
     std::uint16_t BitsPerPixel = 8;
@@ -35,36 +35,37 @@ inline void PutLe32(Bytes& bytes, std::size_t at, std::uint32_t value) {
     PutLe16(bytes, at + 2, value >> 16);
 }
 
-// The palette written is exactly spec.Palette (pad it yourself to match ColoursUsed).
-inline Bytes BuildIndexedBmp(const BmpSpec& spec) {
+// The palette written is exactly fields.Palette (pad it yourself to match ColoursUsed).
+inline Bytes BuildIndexedBmp(const BmpFields& fields) {
     const std::size_t stride =
-        ((static_cast<std::size_t>(spec.Width) * spec.BitsPerPixel + 31) / 32) * 4;
-    const std::size_t rows = static_cast<std::size_t>(spec.Height < 0 ? -spec.Height : spec.Height);
-    const std::size_t paletteOffset = 14 + spec.HeaderSize;
-    const std::size_t pixelOffset = paletteOffset + 4 * spec.Palette.size();
+        ((static_cast<std::size_t>(fields.Width) * fields.BitsPerPixel + 31) / 32) * 4;
+    const std::size_t rows =
+        static_cast<std::size_t>(fields.Height < 0 ? -fields.Height : fields.Height);
+    const std::size_t paletteOffset = 14 + fields.HeaderSize;
+    const std::size_t pixelOffset = paletteOffset + 4 * fields.Palette.size();
     Bytes bytes(pixelOffset + stride * rows, 0);
     bytes[0] = 'B';
     bytes[1] = 'M';
     PutLe32(bytes, 2, static_cast<std::uint32_t>(bytes.size()));
     PutLe32(bytes, 10, static_cast<std::uint32_t>(pixelOffset));
-    PutLe32(bytes, 14, spec.HeaderSize);
-    PutLe32(bytes, 18, static_cast<std::uint32_t>(spec.Width));
-    PutLe32(bytes, 22, static_cast<std::uint32_t>(spec.TopDown ? -spec.Height : spec.Height));
+    PutLe32(bytes, 14, fields.HeaderSize);
+    PutLe32(bytes, 18, static_cast<std::uint32_t>(fields.Width));
+    PutLe32(bytes, 22, static_cast<std::uint32_t>(fields.TopDown ? -fields.Height : fields.Height));
     PutLe16(bytes, 26, 1);
-    PutLe16(bytes, 28, spec.BitsPerPixel);
-    PutLe32(bytes, 30, spec.Compression);
-    PutLe32(bytes, 46, spec.ColoursUsed);
-    for (std::size_t k = 0; k < spec.Palette.size(); ++k) {
-        bytes[paletteOffset + 4 * k + 0] = spec.Palette[k].B;
-        bytes[paletteOffset + 4 * k + 1] = spec.Palette[k].G;
-        bytes[paletteOffset + 4 * k + 2] = spec.Palette[k].R;
+    PutLe16(bytes, 28, fields.BitsPerPixel);
+    PutLe32(bytes, 30, fields.Compression);
+    PutLe32(bytes, 46, fields.ColoursUsed);
+    for (std::size_t k = 0; k < fields.Palette.size(); ++k) {
+        bytes[paletteOffset + 4 * k + 0] = fields.Palette[k].B;
+        bytes[paletteOffset + 4 * k + 1] = fields.Palette[k].G;
+        bytes[paletteOffset + 4 * k + 2] = fields.Palette[k].R;
     }
     for (std::size_t y = 0; y < rows; ++y) {
-        const std::size_t storedRow = spec.TopDown ? y : rows - 1 - y;
+        const std::size_t storedRow = fields.TopDown ? y : rows - 1 - y;
         std::uint8_t* row = bytes.data() + pixelOffset + storedRow * stride;
-        for (std::size_t x = 0; x < static_cast<std::size_t>(spec.Width); ++x) {
-            const std::uint8_t v = spec.Pixels[y * static_cast<std::size_t>(spec.Width) + x];
-            switch (spec.BitsPerPixel) {
+        for (std::size_t x = 0; x < static_cast<std::size_t>(fields.Width); ++x) {
+            const std::uint8_t v = fields.Pixels[y * static_cast<std::size_t>(fields.Width) + x];
+            switch (fields.BitsPerPixel) {
             case 8:
                 row[x] = v;
                 break;
@@ -84,20 +85,20 @@ inline Bytes BuildIndexedBmp(const BmpSpec& spec) {
 
 // A 4-bit BMP of the image's palette and pixels, the simplest input that keeps a palette.
 inline Bytes BuildBmpOf(const IndexedImage& image) {
-    BmpSpec spec;
-    spec.Width = image.Width;
-    spec.Height = image.Height;
-    spec.BitsPerPixel = image.Palette.size() <= 16 ? 4 : 8;
-    spec.Palette = image.Palette;
-    spec.ColoursUsed = static_cast<std::uint32_t>(image.Palette.size());
-    spec.Pixels = image.Pixels;
-    return BuildIndexedBmp(spec);
+    BmpFields fields;
+    fields.Width = image.Width;
+    fields.Height = image.Height;
+    fields.BitsPerPixel = image.Palette.size() <= 16 ? 4 : 8;
+    fields.Palette = image.Palette;
+    fields.ColoursUsed = static_cast<std::uint32_t>(image.Palette.size());
+    fields.Pixels = image.Pixels;
+    return BuildIndexedBmp(fields);
 }
 
 // Describes a BMP of direct colours: 16, 24 or 32 bits per pixel, 40-byte header.
 // Pixels are row-major from the top row; the builder stores rows in the file's order, each padded
 // to four bytes. Each channel keeps the top bits of its 8-bit value that its mask has room for.
-struct RgbBmpSpec {
+struct RgbBmpFields {
     std::int32_t Width = 1;
     std::int32_t Height = 1;
     std::uint16_t BitsPerPixel = 24;
@@ -132,10 +133,10 @@ inline std::uint32_t PlaceInMask(std::uint8_t value, std::uint32_t mask) {
     return (top << shift) & mask;
 }
 
-inline Bytes BuildRgbBmp(const RgbBmpSpec& spec) {
-    std::uint32_t masks[3] = {spec.RedMask, spec.GreenMask, spec.BlueMask};
-    if (!spec.Bitfields) {
-        if (spec.BitsPerPixel == 16) {
+inline Bytes BuildRgbBmp(const RgbBmpFields& fields) {
+    std::uint32_t masks[3] = {fields.RedMask, fields.GreenMask, fields.BlueMask};
+    if (!fields.Bitfields) {
+        if (fields.BitsPerPixel == 16) {
             masks[0] = 0x7C00;
             masks[1] = 0x03E0;
             masks[2] = 0x001F;
@@ -145,39 +146,40 @@ inline Bytes BuildRgbBmp(const RgbBmpSpec& spec) {
             masks[2] = 0x0000FF;
         }
     }
-    const std::size_t bytesPerPixel = spec.BitsPerPixel / 8;
-    const std::size_t columns = static_cast<std::size_t>(spec.Width);
-    const std::size_t rows = static_cast<std::size_t>(spec.Height < 0 ? -spec.Height : spec.Height);
+    const std::size_t bytesPerPixel = fields.BitsPerPixel / 8;
+    const std::size_t columns = static_cast<std::size_t>(fields.Width);
+    const std::size_t rows =
+        static_cast<std::size_t>(fields.Height < 0 ? -fields.Height : fields.Height);
     const std::size_t stride = (columns * bytesPerPixel + 3) / 4 * 4;
-    const std::size_t tableOffset = 54 + (spec.Bitfields ? 12 : 0);
-    const std::size_t pixelOffset = tableOffset + 4 * spec.ColourTable.size();
+    const std::size_t tableOffset = 54 + (fields.Bitfields ? 12 : 0);
+    const std::size_t pixelOffset = tableOffset + 4 * fields.ColourTable.size();
     Bytes bytes(pixelOffset + stride * rows, 0);
     bytes[0] = 'B';
     bytes[1] = 'M';
     PutLe32(bytes, 2, static_cast<std::uint32_t>(bytes.size()));
     PutLe32(bytes, 10, static_cast<std::uint32_t>(pixelOffset));
     PutLe32(bytes, 14, 40);
-    PutLe32(bytes, 18, static_cast<std::uint32_t>(spec.Width));
-    PutLe32(bytes, 22, static_cast<std::uint32_t>(spec.TopDown ? -spec.Height : spec.Height));
+    PutLe32(bytes, 18, static_cast<std::uint32_t>(fields.Width));
+    PutLe32(bytes, 22, static_cast<std::uint32_t>(fields.TopDown ? -fields.Height : fields.Height));
     PutLe16(bytes, 26, 1);
-    PutLe16(bytes, 28, spec.BitsPerPixel);
-    if (spec.Bitfields) {
+    PutLe16(bytes, 28, fields.BitsPerPixel);
+    if (fields.Bitfields) {
         PutLe32(bytes, 30, 3);
         PutLe32(bytes, 54, masks[0]);
         PutLe32(bytes, 58, masks[1]);
         PutLe32(bytes, 62, masks[2]);
     }
-    PutLe32(bytes, 46, static_cast<std::uint32_t>(spec.ColourTable.size()));
-    for (std::size_t k = 0; k < spec.ColourTable.size(); ++k) {
-        bytes[tableOffset + 4 * k + 0] = spec.ColourTable[k].B;
-        bytes[tableOffset + 4 * k + 1] = spec.ColourTable[k].G;
-        bytes[tableOffset + 4 * k + 2] = spec.ColourTable[k].R;
+    PutLe32(bytes, 46, static_cast<std::uint32_t>(fields.ColourTable.size()));
+    for (std::size_t k = 0; k < fields.ColourTable.size(); ++k) {
+        bytes[tableOffset + 4 * k + 0] = fields.ColourTable[k].B;
+        bytes[tableOffset + 4 * k + 1] = fields.ColourTable[k].G;
+        bytes[tableOffset + 4 * k + 2] = fields.ColourTable[k].R;
     }
     for (std::size_t y = 0; y < rows; ++y) {
-        const std::size_t storedRow = spec.TopDown ? y : rows - 1 - y;
+        const std::size_t storedRow = fields.TopDown ? y : rows - 1 - y;
         std::uint8_t* row = bytes.data() + pixelOffset + storedRow * stride;
         for (std::size_t x = 0; x < columns; ++x) {
-            const Color& c = spec.Pixels[y * columns + x];
+            const Color& c = fields.Pixels[y * columns + x];
             const std::uint32_t value = PlaceInMask(c.R, masks[0]) | PlaceInMask(c.G, masks[1]) |
                                         PlaceInMask(c.B, masks[2]);
             for (std::size_t k = 0; k < bytesPerPixel; ++k) {
@@ -191,11 +193,11 @@ inline Bytes BuildRgbBmp(const RgbBmpSpec& spec) {
 // A plain 24-bit BMP of the pixels, given row-major from the top row, stored bottom row first.
 inline Bytes BuildRgbBmp(std::int32_t width, std::int32_t height,
                          const std::vector<Color>& pixels) {
-    RgbBmpSpec spec;
-    spec.Width = width;
-    spec.Height = height;
-    spec.Pixels = pixels;
-    return BuildRgbBmp(spec);
+    RgbBmpFields fields;
+    fields.Width = width;
+    fields.Height = height;
+    fields.Pixels = pixels;
+    return BuildRgbBmp(fields);
 }
 
 } // namespace kestrow::test

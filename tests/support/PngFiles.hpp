@@ -15,7 +15,7 @@
 
 namespace kestrow::test {
 
-struct IndexedPngSpec {
+struct IndexedPngFields {
     std::uint32_t Width = 1;
     std::uint32_t Height = 1;
     std::uint8_t BitDepth = 8; // 1, 2, 4 or 8
@@ -24,35 +24,36 @@ struct IndexedPngSpec {
     std::vector<std::uint8_t> Pixels; // one entry per pixel, rows from the top
 };
 
-inline Bytes BuildIndexedPng(const IndexedPngSpec& spec) {
+inline Bytes BuildIndexedPng(const IndexedPngFields& fields) {
     const std::unique_ptr<spng_ctx, decltype(&spng_ctx_free)> context(
         spng_ctx_new(SPNG_CTX_ENCODER), &spng_ctx_free);
     spng_ctx* png = context.get();
     spng_set_option(png, SPNG_ENCODE_TO_BUFFER, 1);
-    spng_ihdr header{spec.Width, spec.Height, spec.BitDepth, SPNG_COLOR_TYPE_INDEXED, 0, 0, 0};
+    spng_ihdr header{
+        fields.Width, fields.Height, fields.BitDepth, SPNG_COLOR_TYPE_INDEXED, 0, 0, 0};
     spng_set_ihdr(png, &header);
     spng_plte plte{};
-    plte.n_entries = static_cast<std::uint32_t>(spec.Palette.size());
-    for (std::size_t k = 0; k < spec.Palette.size(); ++k) {
+    plte.n_entries = static_cast<std::uint32_t>(fields.Palette.size());
+    for (std::size_t k = 0; k < fields.Palette.size(); ++k) {
         plte.entries[k] =
-            spng_plte_entry{spec.Palette[k].R, spec.Palette[k].G, spec.Palette[k].B, 255};
+            spng_plte_entry{fields.Palette[k].R, fields.Palette[k].G, fields.Palette[k].B, 255};
     }
     spng_set_plte(png, &plte);
-    if (spec.WithTrns) {
+    if (fields.WithTrns) {
         spng_trns trns{};
         trns.n_type3_entries = plte.n_entries;
-        for (std::size_t k = 0; k < spec.Palette.size(); ++k) {
-            trns.type3_alpha[k] = spec.Palette[k].A;
+        for (std::size_t k = 0; k < fields.Palette.size(); ++k) {
+            trns.type3_alpha[k] = fields.Palette[k].A;
         }
         spng_set_trns(png, &trns);
     }
-    const std::size_t stride = (spec.Width * spec.BitDepth + 7) / 8;
-    Bytes rows(stride * spec.Height, 0);
-    for (std::size_t y = 0; y < spec.Height; ++y) {
-        for (std::size_t x = 0; x < spec.Width; ++x) {
-            const std::size_t bit = x * spec.BitDepth;
+    const std::size_t stride = (fields.Width * fields.BitDepth + 7) / 8;
+    Bytes rows(stride * fields.Height, 0);
+    for (std::size_t y = 0; y < fields.Height; ++y) {
+        for (std::size_t x = 0; x < fields.Width; ++x) {
+            const std::size_t bit = x * fields.BitDepth;
             rows[y * stride + bit / 8] |= static_cast<std::uint8_t>(
-                spec.Pixels[y * spec.Width + x] << (8 - spec.BitDepth - bit % 8));
+                fields.Pixels[y * fields.Width + x] << (8 - fields.BitDepth - bit % 8));
         }
     }
     if (spng_encode_image(png, rows.data(), rows.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE) != 0) {
