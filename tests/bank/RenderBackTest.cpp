@@ -6,6 +6,7 @@
 #include "readback/DecodeOutputs.hpp"
 #include "readback/Render.hpp"
 #include "support/CorpusTable.hpp"
+#include "support/PaddedImage.hpp"
 #include "support/TestFiles.hpp"
 
 #include <algorithm>
@@ -28,20 +29,8 @@ std::uint8_t GgLevel(std::uint8_t channel) {
 
 // The image in Game Gear colours, padded with colour 0 to whole cells of cellHeight rows, as RGBA.
 Bytes ExpectedRgba(const IndexedImage& image, int cellHeight) {
-    const int width = (image.Width + 7) / 8 * 8;
-    const int height = (image.Height + cellHeight - 1) / cellHeight * cellHeight;
-    Bytes rgba;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const std::uint8_t index =
-                x < image.Width && y < image.Height
-                    ? image.Pixels[static_cast<std::size_t>(y * image.Width + x)]
-                    : 0;
-            const Color& colour = image.Palette[index];
-            rgba.insert(rgba.end(), {GgLevel(colour.R), GgLevel(colour.G), GgLevel(colour.B), 255});
-        }
-    }
-    return rgba;
+    return test::PaddedRgba(image, (image.Width + 7) / 8 * 8,
+                            (image.Height + cellHeight - 1) / cellHeight * cellHeight, GgLevel);
 }
 
 // The four ways a tile can be drawn; the smallest stands for them all.

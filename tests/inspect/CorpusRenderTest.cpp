@@ -5,6 +5,7 @@
 #include "readback/DecodeOutputs.hpp"
 #include "readback/Render.hpp"
 #include "support/CorpusTable.hpp"
+#include "support/PaddedImage.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -62,18 +63,7 @@ TEST(CorpusRender, EveryConvertedImageRendersBackInEveryFormat) {
         // The source in console colours, padded to whole cells with colour 0 as extraction does.
         const int width = tileSet.TilesWide * 8;
         const int height = tileSet.TilesHigh * 8;
-        Bytes expected;
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                const std::uint8_t index =
-                    x < image.Width && y < image.Height
-                        ? image.Pixels[static_cast<std::size_t>(y * image.Width + x)]
-                        : 0;
-                const Color& colour = image.Palette[index];
-                expected.insert(expected.end(),
-                                {SmsLevel(colour.R), SmsLevel(colour.G), SmsLevel(colour.B), 255});
-            }
-        }
+        const Bytes expected = test::PaddedRgba(image, width, height, SmsLevel);
         const std::vector<TilemapEntry> plainMap =
             DecodeTilemapBin(EncodeTilemapBin(tileSet.Tilemap, tileSet.TilesWide,
                                               CompressionFormat::Uncompressed, 0),
