@@ -365,12 +365,6 @@ TEST(RunCli, RunsEveryRequestedStepInOrder) {
     }
 }
 
-} // namespace
-} // namespace kestrow
-
-namespace kestrow {
-namespace {
-
 // Text meant for a redirected file that cannot be written must fail the run, not vanish.
 TEST(RunCli, FailsWhenStandardOutputCannotBeWritten) {
     test::ScratchDir dir;
@@ -385,12 +379,6 @@ TEST(RunCli, FailsWhenStandardOutputCannotBeWritten) {
             << args;
     }
 }
-
-} // namespace
-} // namespace kestrow
-
-namespace kestrow {
-namespace {
 
 // A save that a file-size limit cuts short is reported and leaves the earlier file untouched, so a
 // build that runs later does not take a partial file for an up-to-date one.

@@ -194,12 +194,6 @@ TEST(LoadImageDecoderGuard, RefusesPngChunksThatRunPastTheEndOfTheFile) {
               "Couldn't decode image: PNG chunk runs past the end of the file");
 }
 
-} // namespace
-} // namespace kestrow
-
-namespace kestrow {
-namespace {
-
 // A PNG signature and an 8x8 header chunk of the given bit depth, check values left 0 (the decoder
 // never looks at them), then the given chunks.
 Bytes PngWithChunks(std::uint8_t bitDepth, const Bytes& chunks) {
@@ -264,12 +258,6 @@ TEST(LoadImageDecoderGuard, LeavesTheDecodersOwnRefusalsToIt) {
         EXPECT_EQ(LoadResultOf(scratch, c.File), c.Expected);
     }
 }
-
-} // namespace
-} // namespace kestrow
-
-namespace kestrow {
-namespace {
 
 std::size_t ChunkLength(const Bytes& png, std::size_t at) {
     return std::size_t{png[at]} << 24 | std::size_t{png[at + 1]} << 16 |
