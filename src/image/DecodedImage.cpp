@@ -85,7 +85,10 @@ DecodedRgba DecodeToRgba(DecoderInput input) {
 }
 
 IndexedImage LoadDecodedImage(DecoderInput input, std::int32_t maxColours) {
-    const DecodedRgba decoded = DecodeToRgba(std::move(input));
+    return NumberColours(DecodeToRgba(std::move(input)), maxColours);
+}
+
+IndexedImage NumberColours(const DecodedRgba& decoded, std::int32_t maxColours) {
     const std::int32_t width = decoded.Width;
     const std::int32_t height = decoded.Height;
 
@@ -126,7 +129,7 @@ IndexedImage LoadDecodedImage(DecoderInput input, std::int32_t maxColours) {
         }
         if (slots[slot].Key == NoColour) {
             if (static_cast<std::int64_t>(image.Palette.size()) >= limit) {
-                throw ImageLoadError(
+                throw TooManyColoursError(
                     "Image uses more than " + std::to_string(limit) +
                     " colours -- reduce it to an indexed palette first (this is also why "
                     "indexed BMP is the recommended input format).");
