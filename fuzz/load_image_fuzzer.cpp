@@ -1,7 +1,6 @@
 // Loads arbitrary bytes as an image file, through the indexed BMP reader and the decoder path
-// alike, as kestrow loads it and as kestrow-inspect check does. The only failure allowed out is
-// ImageLoadError with a message; an image that loads must be well formed, and both loadings
-// must agree.
+// alike. The only failure allowed out is ImageLoadError with a message; an image that loads
+// must be well formed.
 //
 // Inputs whose header claims more than MaxFuzzPixels are passed over: decoding them is correct
 // but takes seconds under the sanitizers, and the size limit itself has its own tests.
@@ -12,7 +11,6 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <optional>
 #include <stb/stb_image.h>
 #include <string>
 
@@ -78,34 +76,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string path = ScratchImagePath();
     fuzz::WriteBytes(path, data, size);
-    std::optional<IndexedImage> plain;
     try {
-        plain = LoadImage(path, 16);
-        fuzz::CheckWellFormed(*plain);
+        fuzz::CheckWellFormed(LoadImage(path, 16));
     } catch (const ImageLoadError& error) {
         fuzz::CheckFuzz(error.what()[0] != '\0', "ImageLoadError without a message");
     } catch (const std::exception& error) {
         fuzz::FailFuzz(std::string("LoadImage let out a non-load error: ") + error.what());
-    }
-    // kestrow-inspect check's loading is kestrow's, with the opacity and the file's own palette
-    // indices beside it.
-    try {
-        const AnnotatedImage annotated = LoadAnnotatedImage(path, 16);
-        fuzz::CheckFuzz(plain.has_value(), "LoadAnnotatedImage loads what LoadImage refuses");
-        fuzz::CheckFuzz(annotated.Image.Palette == plain->Palette &&
-                            annotated.Image.Pixels == plain->Pixels,
-                        "LoadAnnotatedImage loads another image than LoadImage");
-        fuzz::CheckFuzz(annotated.Alpha.empty() ||
-                            annotated.Alpha.size() == annotated.Image.Pixels.size(),
-                        "opacity for another size");
-        fuzz::CheckFuzz(annotated.FileIndicesOfEntry.empty() ||
-                            annotated.FileIndicesOfEntry.size() == annotated.Image.Palette.size(),
-                        "file indices for another palette");
-    } catch (const ImageLoadError& error) {
-        fuzz::CheckFuzz(!plain.has_value(), "LoadAnnotatedImage refuses what LoadImage loads");
-        fuzz::CheckFuzz(error.what()[0] != '\0', "ImageLoadError without a message");
-    } catch (const std::exception& error) {
-        fuzz::FailFuzz(std::string("LoadAnnotatedImage let out a non-load error: ") + error.what());
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "base/Console.hpp"
 #include "formats/FormatCatalogue.hpp"
 #include "image/IndexedImage.hpp"
+#include "image/Picture.hpp"
 #include "tiles/TileSet.hpp"
 
 #include <cstdint>

@@ -42,19 +42,4 @@ public:
 // maxColours of them.
 IndexedImage LoadImage(const std::string& path, std::int32_t maxColours);
 
-// An image loaded as LoadImage loads it, with what the file held that the console data leaves
-// out, for telling the artist what became of it.
-struct AnnotatedImage {
-    IndexedImage Image;
-    // Each pixel's opacity, 0 (transparent) to 255, as Pixels; empty when every pixel is opaque.
-    std::vector<std::uint8_t> Alpha;
-    // For an indexed PNG, for each entry of Image.Palette, the indices of the file's own palette
-    // that hold the colour and opacity of some pixel of that entry, in increasing order (one
-    // colour may be stored at several indices, with different opacities); empty for any other
-    // file.
-    std::vector<std::vector<std::uint8_t>> FileIndicesOfEntry;
-};
-
-AnnotatedImage LoadAnnotatedImage(const std::string& path, std::int32_t maxColours);
-
 } // namespace kestrow

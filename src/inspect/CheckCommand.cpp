@@ -5,8 +5,9 @@
 #include "formats/FormatCatalogue.hpp"
 #include "frontend/ExtractionOptions.hpp"
 #include "frontend/HelpText.hpp"
+#include "image/Picture.hpp"
 #include "inspect/Commands.hpp"
-#include "tiles/Conversion.hpp"
+#include "tiles/TileSet.hpp"
 
 #include <cstdint>
 #include <cstdio>
@@ -115,16 +116,18 @@ int RunCheck(const CheckArgs& args) {
     }
     const CheckOptions options = ReadCheckOptions(args);
     const std::string& path = args.ImagePaths.front();
-    AnnotatedConversion conversion;
+    AnnotatedImage source;
     try {
-        conversion = ConvertAnnotatedImage(path, args.Extraction);
+        source = LoadAnnotatedImage(path, 16);
     } catch (const TooManyColoursError& error) {
-        throw std::runtime_error(std::string(error.what()) +
+        throw std::runtime_error("Couldn't load " + Quoted(path) + ": " + error.what() +
                                  " kestrow-prepare does that: it makes a 4-bit BMP of at most 16 "
                                  "console colours, which kestrow reads.");
+    } catch (const ImageLoadError& error) {
+        throw std::runtime_error("Couldn't load " + Quoted(path) + ": " + error.what());
     }
-    const std::vector<Finding> findings =
-        CheckConversion(conversion.Source, conversion.Tiles, options);
+    const TileSet tiles = ExtractTiles(source.Image, args.Extraction);
+    const std::vector<Finding> findings = CheckConversion(source, tiles, options);
 
     std::size_t errors = 0;
     for (const Finding& finding : findings) {

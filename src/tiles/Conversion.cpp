@@ -5,36 +5,17 @@
 #include <stdexcept>
 
 namespace kestrow {
-namespace {
-
-// What `load` returns, its failures named with the path.
-template <typename Load>
-auto LoadNamingThePath(const std::string& path, Load load) {
-    try {
-        return load();
-    } catch (const std::bad_alloc&) {
-        throw;
-    } catch (const TooManyColoursError& error) {
-        throw TooManyColoursError("Couldn't load '" + path + "': " + error.what());
-    } catch (const std::exception& error) {
-        throw std::runtime_error("Couldn't load '" + path + "': " + error.what());
-    }
-}
-
-} // namespace
 
 Conversion ConvertImage(const std::string& path, const ExtractionOptions& options) {
     Conversion conversion;
-    conversion.Image = LoadNamingThePath(path, [&] { return LoadImage(path, 16); });
+    try {
+        conversion.Image = LoadImage(path, 16);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw std::runtime_error("Couldn't load '" + path + "': " + error.what());
+    }
     conversion.Tiles = ExtractTiles(conversion.Image, options);
-    return conversion;
-}
-
-AnnotatedConversion ConvertAnnotatedImage(const std::string& path,
-                                          const ExtractionOptions& options) {
-    AnnotatedConversion conversion;
-    conversion.Source = LoadNamingThePath(path, [&] { return LoadAnnotatedImage(path, 16); });
-    conversion.Tiles = ExtractTiles(conversion.Source.Image, options);
     return conversion;
 }
 

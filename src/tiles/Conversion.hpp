@@ -16,17 +16,7 @@ struct Conversion {
 
 // Loads the image as kestrow does (indexed BMP palettes kept, other images at most 16 colours)
 // and cuts it into tiles with the extraction options. Throws std::runtime_error "Couldn't load
-// 'PATH': reason" when the image can't be loaded (TooManyColoursError when it has too many
-// colours).
+// 'PATH': reason" when the image can't be loaded.
 Conversion ConvertImage(const std::string& path, const ExtractionOptions& options);
-
-// The same conversion, with what the file held that kestrow leaves out.
-struct AnnotatedConversion {
-    AnnotatedImage Source;
-    TileSet Tiles;
-};
-
-AnnotatedConversion ConvertAnnotatedImage(const std::string& path,
-                                          const ExtractionOptions& options);
 
 } // namespace kestrow

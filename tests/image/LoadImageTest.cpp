@@ -1,4 +1,5 @@
 #include "image/IndexedImage.hpp"
+#include "image/Picture.hpp"
 #include "output/PngWriter.hpp"
 #include "support/PngFiles.hpp"
 #include "support/TestFiles.hpp"
@@ -488,13 +489,13 @@ TEST(LoadImageDecoded, PassesOnTheDecodersReason) {
 TEST(LoadAnnotatedImage, KeepsOpacityAndTheFilesOwnIndicesBesideKestrowsImage) {
     test::ScratchDir dir;
     // Indices 1 and 3 hold black, transparent and opaque; kestrow makes one entry of them.
-    // Index 4 is used by no pixel.
+    // Index 4 holds the green of index 2 too, but no pixel uses it.
     test::IndexedPngFields fields;
     fields.Width = 4;
     fields.Height = 1;
     fields.BitDepth = 8;
     fields.Palette = {
-        {255, 0, 0, 255}, {0, 0, 0, 0}, {0, 255, 0, 255}, {0, 0, 0, 255}, {0, 0, 255, 255}};
+        {255, 0, 0, 255}, {0, 0, 0, 0}, {0, 255, 0, 255}, {0, 0, 0, 255}, {0, 255, 0, 255}};
     fields.WithTrns = true;
     fields.Pixels = {2, 1, 3, 0};
     test::WriteFileBytes(dir.File("indexed.png"), test::BuildIndexedPng(fields));
