@@ -6,7 +6,7 @@
 #include "compress/ApLib.hpp"
 #include "compress/ApLibOptimal.hpp"
 #include "compress/Zx7.hpp"
-#include "frontend/Conversion.hpp"
+#include "tiles/Conversion.hpp"
 #include "tiles/Planar.hpp"
 
 #include <cstddef>

@@ -11,15 +11,13 @@
 // At each position it prices:
 //   - the next byte as a literal or, when it is zero or one of the 15 bytes before, a one-byte
 //     item;
-//   - matches at the offsets of: the 32 nearest earlier positions that start with the same two
+//   - matches at the offsets of: the 64 nearest earlier positions that start with the same two
 //     bytes; the 16 earlier positions whose bytes agree longest with the bytes here (next to this
-//     position in the sorted order of the input's suffixes); the 4 that agree longest with each
-//     of the next 32 positions, which finds the offset of a copy that a few changed bytes
-//     interrupt before the changed bytes are reached; and the offsets of the repeat records
-//     below. Offsets reach back at most 65023 bytes, lengths run from the shortest the offset
-//     allows to the full length (at most 65535), each length at the nearest offset that reaches
-//     it in each of the four offset ranges where the length code changes (below 128, to 1279, to
-//     31999, beyond);
+//     position in the sorted order of the input's suffixes); and the 16 that agree longest with
+//     each of the next 32 positions, which finds the offset of a copy that a few changed bytes
+//     interrupt before the changed bytes are reached. Offsets reach back at most 65023 bytes,
+//     lengths run from the shortest the offset allows to the full length (at most 65535), and
+//     each length is priced at the cheapest offset found for it;
 //   - repeat matches at every offset whose record is close enough to the cheapest way here that
 //     a repeat match could make up the difference: by what it saves over coding the same bytes
 //     as a long or short match at that offset, or as single bytes and one such match later.
@@ -328,6 +326,8 @@ struct PendingMatch {
 // end; where that match ended, as a record.
 struct RepeatRecord {
     std::int64_t Value = NoRecord;
+    MatchRecord Match;
+    // Its place in Records once a repeat match has referred to it, else -1.
     std::int32_t Record = -1;
     bool Active = false;
 };
@@ -396,14 +396,12 @@ struct CheapestParse {
     std::vector<std::uint32_t> AfterMatch;
     std::vector<std::uint8_t> ByteFromMatch;
     std::vector<MatchItem> MatchEnding;
+    // The matches that repeat matches on the way follow, kept for the trace back.
     std::vector<MatchRecord> Records;
-    // The offsets whose pending match ends at a position, as lists through BucketEntries.
-    struct BucketEntry {
-        std::int32_t Offset;
-        std::int32_t Next;
-    };
+    // The offsets whose pending match ends at a position, listed through NextPending: an offset
+    // has one pending match at a time.
     std::vector<std::int32_t> BucketHead;
-    std::vector<BucketEntry> BucketEntries;
+    std::vector<std::int32_t> NextPending;
     // Per offset: where the bytes that agree at that offset, from a position already looked at,
     // stop; the pending match and the repeat record; the position that last took it as a
     // candidate.
@@ -431,7 +429,9 @@ struct CheapestParse {
           OffsetLimit(std::min(Size, MaxMatchOffset)), SingleBytes(input.size() + 1, 0),
           AfterByte(input.size() + 1, Unreached), AfterMatch(input.size() + 1, Unreached),
           ByteFromMatch(input.size() + 1, 0), MatchEnding(input.size() + 1),
-          BucketHead(input.size() + 1, -1), RunEnd(static_cast<std::size_t>(OffsetLimit) + 1, 0),
+          BucketHead(input.size() + 1, -1),
+          NextPending(static_cast<std::size_t>(OffsetLimit) + 1, -1),
+          RunEnd(static_cast<std::size_t>(OffsetLimit) + 1, 0),
           Pending(static_cast<std::size_t>(OffsetLimit) + 1),
           Repeats(static_cast<std::size_t>(OffsetLimit) + 1), Costs(ListOffsetCosts(OffsetLimit)),
           TakenAt(static_cast<std::size_t>(OffsetLimit) + 1, -1), Pairs(input.size(), 0),
@@ -474,14 +474,24 @@ struct CheapestParse {
         pending.Folded = true;
         RepeatRecord& repeat = Repeats[static_cast<std::size_t>(offset)];
         if (pending.Value < repeat.Value) {
-            Records.push_back({pending.Item, pending.End});
             repeat.Value = pending.Value;
-            repeat.Record = static_cast<std::int32_t>(Records.size() - 1);
+            repeat.Match = {pending.Item, pending.End};
+            repeat.Record = -1;
             if (!repeat.Active) {
                 repeat.Active = true;
                 ActiveOffsets.push_back(offset);
             }
         }
+    }
+
+    // The place in Records of the match a repeat match at `offset` follows.
+    std::int32_t RecordOf(std::int32_t offset) {
+        RepeatRecord& repeat = Repeats[static_cast<std::size_t>(offset)];
+        if (repeat.Record < 0) {
+            Records.push_back(repeat.Match);
+            repeat.Record = static_cast<std::int32_t>(Records.size() - 1);
+        }
+        return repeat.Record;
     }
 
     // Keeps a match at `offset` taken to its full length, ending at `end` for `cost` bits, for
@@ -507,17 +517,14 @@ struct CheapestParse {
             return;
         }
         pending = {end, value, item, false};
-        BucketEntries.push_back({offset, BucketHead[static_cast<std::size_t>(end)]});
-        BucketHead[static_cast<std::size_t>(end)] =
-            static_cast<std::int32_t>(BucketEntries.size() - 1);
+        NextPending[static_cast<std::size_t>(offset)] = BucketHead[static_cast<std::size_t>(end)];
+        BucketHead[static_cast<std::size_t>(end)] = offset;
     }
 
     void FoldMatchesEndingAt(std::int32_t position) {
-        for (std::int32_t entry = BucketHead[static_cast<std::size_t>(position)]; entry >= 0;
-             entry = BucketEntries[static_cast<std::size_t>(entry)].Next) {
-            const std::int32_t offset = BucketEntries[static_cast<std::size_t>(entry)].Offset;
-            const PendingMatch& pending = Pending[static_cast<std::size_t>(offset)];
-            if (!pending.Folded && pending.End == position) {
+        for (std::int32_t offset = BucketHead[static_cast<std::size_t>(position)]; offset >= 0;
+             offset = NextPending[static_cast<std::size_t>(offset)]) {
+            if (Pending[static_cast<std::size_t>(offset)].End == position) {
                 Fold(offset);
             }
         }
@@ -557,17 +564,20 @@ struct CheapestParse {
     }
 
     std::int32_t PriceRepeats(std::int32_t i, std::int64_t best, std::vector<Candidate>& found,
-                              std::vector<std::int64_t>& starts);
+                              std::vector<std::int64_t>& starts,
+                              std::vector<std::int32_t>& sources);
     void GatherMatches(std::int32_t i);
     void PriceFreshMatches(std::int32_t i, std::int64_t best, bool onlyFullLength);
     std::vector<Item> TraceBack() const;
 };
 
 // Finds the repeat matches at i: offsets with a record close enough to the cheapest way here and
-// at least two bytes agreeing. Drops the records that can no longer win.
+// at least two bytes agreeing, each with the place in Records of the match it follows. Drops the
+// records that can no longer win.
 std::int32_t CheapestParse::PriceRepeats(std::int32_t i, std::int64_t best,
                                          std::vector<Candidate>& found,
-                                         std::vector<std::int64_t>& starts) {
+                                         std::vector<std::int64_t>& starts,
+                                         std::vector<std::int32_t>& sources) {
     std::int32_t longest = 0;
     for (std::size_t k = 0; k < ActiveOffsets.size();) {
         const std::int32_t offset = ActiveOffsets[k];
@@ -586,6 +596,7 @@ std::int32_t CheapestParse::PriceRepeats(std::int32_t i, std::int64_t best,
             const std::int32_t length = MatchLength(offset, i);
             found.push_back({offset, length});
             starts.push_back(start);
+            sources.push_back(RecordOf(offset));
             longest = std::max(longest, length);
         }
     }
@@ -703,6 +714,7 @@ std::vector<Item> CheapestParse::Run() {
     LeaveAhead(1);
     std::vector<Candidate> repeats;
     std::vector<std::int64_t> repeatStarts;
+    std::vector<std::int32_t> repeatSources;
     std::int32_t coveredUntil = 0;
     for (std::int32_t i = 1; i < Size; ++i) {
         if (i >= coveredUntil) {
@@ -712,7 +724,8 @@ std::vector<Item> CheapestParse::Run() {
 
             repeats.clear();
             repeatStarts.clear();
-            std::int32_t longest = PriceRepeats(i, best, repeats, repeatStarts);
+            repeatSources.clear();
+            std::int32_t longest = PriceRepeats(i, best, repeats, repeatStarts, repeatSources);
             // Matches ending here may be followed by repeat matches from the next byte on.
             FoldMatchesEndingAt(i);
             GatherMatches(i);
@@ -723,8 +736,7 @@ std::vector<Item> CheapestParse::Run() {
             const bool takeLongest = longest >= LongEnough;
             for (std::size_t k = 0; k < repeats.size(); ++k) {
                 const Candidate& repeat = repeats[k];
-                const RepeatRecord& record = Repeats[static_cast<std::size_t>(repeat.Offset)];
-                const MatchItem item{i, record.Record, static_cast<std::uint16_t>(repeat.Offset),
+                const MatchItem item{i, repeatSources[k], static_cast<std::uint16_t>(repeat.Offset),
                                      MatchKind::Repeat, false};
                 const std::int64_t start = repeatStarts[k] + RepeatPrefixBits;
                 for (std::int32_t l = takeLongest ? repeat.Length : 2; l <= repeat.Length; ++l) {

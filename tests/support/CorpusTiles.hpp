@@ -3,9 +3,9 @@
 // The tile data of the homebrew pictures in the shared corpus, as kestrow saves it uncompressed
 // with its default options: the inputs the tile codecs meet in real use.
 
-#include "frontend/Conversion.hpp"
 #include "support/CorpusTable.hpp"
 #include "support/TileSamples.hpp"
+#include "tiles/Conversion.hpp"
 
 #include <filesystem>
 #include <stdexcept>
