@@ -34,7 +34,6 @@
 #include <bit>
 #include <cstring>
 #include <limits>
-#include <stdexcept>
 
 namespace kestrow {
 namespace {
@@ -50,6 +49,7 @@ constexpr std::int32_t LookAhead = 32;
 // neighbours of an early position lie after it.
 constexpr int NeighbourScanLimit = 96;
 constexpr std::int32_t LongEnough = 1024;
+constexpr std::size_t MaxParsedInput = std::size_t{4} << 20;
 
 constexpr std::uint32_t Unreached = std::numeric_limits<std::uint32_t>::max();
 constexpr std::int64_t NoRecord = std::numeric_limits<std::int64_t>::max() / 4;
@@ -827,12 +827,10 @@ std::vector<std::uint8_t> WriteItems(const std::vector<std::uint8_t>& input,
 } // namespace
 
 std::vector<std::uint8_t> CompressApLibOptimal(const std::vector<std::uint8_t>& input) {
-    // Costs are counted in 32 bits: at most 9 per byte.
-    if (input.size() > (std::size_t{1} << 28)) {
-        throw std::length_error("aPLib input for the smallest stream is larger than 256 MiB");
-    }
     std::vector<std::uint8_t> greedy = CompressApLib(input);
-    if (input.size() < 2) {
+    // The parse's records take about 130 bytes per input byte: past MaxParsedInput (tile data of
+    // far more tiles than video memory holds) the greedy stream is the answer.
+    if (input.size() < 2 || input.size() > MaxParsedInput) {
         return greedy;
     }
     std::vector<std::uint8_t> stream = WriteItems(input, CheapestParse(input).Run());

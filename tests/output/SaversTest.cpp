@@ -260,5 +260,42 @@ TEST(SavePaletteBin, ReportsEveryFailure) {
     EXPECT_FALSE(std::filesystem::exists(untouched));
 }
 
+// The smallest encoding gives a stream the same decoders read back, never larger than the default
+// one; a format without a second encoder writes its default stream.
+TEST(EncodeTilesBin, SmallestEncodingIsReadBackAndNeverLarger) {
+    std::vector<Tile> tiles(40);
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        for (std::size_t p = 0; p < 64; ++p) {
+            tiles[i].Pixels[p] = static_cast<std::uint8_t>((p * (i % 7 + 1) + i / 5) % 16);
+        }
+    }
+    std::vector<TilemapEntry> tilemap(300);
+    for (std::size_t i = 0; i < tilemap.size(); ++i) {
+        tilemap[i].TileIndex = static_cast<std::int32_t>(i % 40 < 30 ? i % 3 : i % 40);
+    }
+    for (const CompressionFormatInfo& format : CompressionFormatTable()) {
+        SCOPED_TRACE(format.Name);
+        if (format.Tiles.Encode != nullptr) {
+            const Bytes plain = EncodeTilesBin(tiles, format.Format);
+            const Bytes smallest = EncodeTilesBin(tiles, format.Format, Encoding::Smallest);
+            EXPECT_EQ(format.Tiles.Decode(smallest), format.Tiles.Decode(plain));
+            EXPECT_LE(smallest.size(), plain.size());
+            if (format.Tiles.Smallest == nullptr) {
+                EXPECT_EQ(smallest, plain);
+            }
+        }
+        if (format.Tilemap.Encode != nullptr) {
+            const Bytes plain = EncodeTilemapBin(tilemap, 20, format.Format, 0);
+            const Bytes smallest =
+                EncodeTilemapBin(tilemap, 20, format.Format, 0, Encoding::Smallest);
+            EXPECT_EQ(format.Tilemap.Decode(smallest).Words, format.Tilemap.Decode(plain).Words);
+            EXPECT_LE(smallest.size(), plain.size());
+            if (format.Tilemap.Smallest == nullptr) {
+                EXPECT_EQ(smallest, plain);
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace kestrow
