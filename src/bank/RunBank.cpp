@@ -5,6 +5,7 @@
 
 #include "base/Files.hpp"
 #include "base/FormatCatalogue.hpp"
+#include "base/Platform.hpp"
 #include "base/Text.hpp"
 #include "frontend/CommandLine.hpp"
 #include "frontend/ExtractionOptions.hpp"
@@ -198,7 +199,7 @@ void RequireFileFor(const std::string& formatWord, const std::string& formatOpti
 }
 
 std::string ImageName(const std::string& path) {
-    return std::filesystem::path(path).stem().string();
+    return Utf8FromPath(PathFromUtf8(path).stem());
 }
 
 // The pattern with every {name} in it replaced by the name.
@@ -266,9 +267,9 @@ void CheckOutputPaths(const BankArgs& args, const BankPlan& plan) {
         if (!files[later].Written) {
             continue;
         }
-        const fs::path target = fs::path(files[later].Path).lexically_normal();
+        const fs::path target = PathFromUtf8(files[later].Path).lexically_normal();
         for (std::size_t earlier = 0; earlier < later; ++earlier) {
-            if (fs::path(files[earlier].Path).lexically_normal() == target) {
+            if (PathFromUtf8(files[earlier].Path).lexically_normal() == target) {
                 throw OptionError(Quoted(files[later].Path) + " is named twice: as " +
                                   files[earlier].Role + " and as " + files[later].Role + ".");
             }
@@ -277,7 +278,7 @@ void CheckOutputPaths(const BankArgs& args, const BankPlan& plan) {
         std::error_code ignored;
         if (!folder.empty() && !fs::is_directory(folder, ignored)) {
             throw std::runtime_error("Can't write " + Quoted(files[later].Path) +
-                                     ": there is no folder " + Quoted(folder.string()) + ".");
+                                     ": there is no folder " + Quoted(Utf8FromPath(folder)) + ".");
         }
     }
 }

@@ -182,7 +182,7 @@ TEST_F(Savers, ReportPathsThatCannotBeWritten) {
          "Couldn't open file for writing: " + Dir.File("missing/out.bin")},
         {Dir.Path().string(), "Couldn't open file for writing: " + Dir.Path().string()},
         // A few bytes stay buffered until the file is flushed; only then is the disk full.
-        {"/dev/full", "Couldn't write file: /dev/full"},
+        {KESTROW_FULL_DEVICE, "Couldn't write file: " KESTROW_FULL_DEVICE},
     };
     for (const auto& c : cases) {
         try {

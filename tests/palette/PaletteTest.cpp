@@ -117,8 +117,8 @@ TEST(SavePaletteBin, ReportsEveryFailure) {
          "save."},
         {missing, PaletteFormat::Sms, "Couldn't open file for writing: " + missing},
         // One byte stays in the stream's buffer; the full disk only shows when it is flushed.
-        {"/dev/full", PaletteFormat::Sms, "Couldn't write file: /dev/full"},
-        {"/dev/full", PaletteFormat::Gg, "Couldn't write file: /dev/full"},
+        {KESTROW_FULL_DEVICE, PaletteFormat::Sms, "Couldn't write file: " KESTROW_FULL_DEVICE},
+        {KESTROW_FULL_DEVICE, PaletteFormat::Gg, "Couldn't write file: " KESTROW_FULL_DEVICE},
     };
     for (const auto& c : cases) {
         try {
