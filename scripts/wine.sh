@@ -30,7 +30,8 @@ if [ "${1:-}" = --start ]; then
         # The server that made it ends with it; the one started below is to stay.
         wineserver -w
     fi
-    wineserver -p60
+    # Status 2: a server already runs for the prefix, and stays.
+    wineserver -p60 || [ $? -eq 2 ]
     # The first program for a new server starts Wine's background services, which inherit its
     # standard streams and hold them open as long as the server runs: a caller waiting for the
     # end of a test's output would wait that long. They are started here, on no streams.

@@ -77,11 +77,13 @@ TEST(WriteBinaryFile, WritesFilesOfAnyName) {
     WriteBinaryFile(path, {1, 2});
     WriteBinaryFile(path, {3, 4, 5});
     EXPECT_EQ(ReadWholeFile(path), (test::Bytes{3, 4, 5}));
-    std::vector<std::u8string> names;
+    // The system's own UTF-8 form of each name, apart from the code under test.
+    std::vector<std::string> names;
     for (const fs::directory_entry& entry : fs::directory_iterator(dir.Path())) {
-        names.push_back(entry.path().filename().u8string());
+        const std::u8string utf8 = entry.path().filename().u8string();
+        names.emplace_back(utf8.begin(), utf8.end());
     }
-    EXPECT_EQ(names, std::vector<std::u8string>{u8"h\u00e9ros \u03a9\u03bc \u6771\u4eac.bin"});
+    EXPECT_EQ(names, std::vector<std::string>{name});
 }
 
 TEST(WriteBinaryFile, ReportsEveryFailureWithThePath) {
