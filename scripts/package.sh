@@ -45,7 +45,7 @@ if [ "${1:-}" = windows ]; then
         >/dev/null
     build/kestrow-inspect render --tiles "$root/linux/tiles.psgcompr" \
         --tilemap "$root/linux/tilemap.stmcompr" --palette "$root/linux/palette.bin" \
-        -o "$root/linux/render.png"
+        -o "$root/linux/render.png" >/dev/null
     for file in tiles.psgcompr tilemap.stmcompr palette.bin render.png; do
         cmp "$root/unzipped/$name/demo/$file" "$root/linux/$file"
     done
