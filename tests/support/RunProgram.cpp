@@ -66,14 +66,25 @@ int Run(const std::string& program, const std::vector<std::string>& args, const 
     }
     PROCESS_INFORMATION process{};
     int status = -1;
-    if (::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                         workDir.c_str(), &startup, &process)) {
+    // Wine, on a busy machine, now and then fails to start a process that starts the next time.
+    bool started = false;
+    for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+        started = ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                   workDir.c_str(), &startup, &process) != 0;
+    }
+    if (started) {
         ::WaitForSingleObject(process.hProcess, INFINITE);
         DWORD code = 0;
         ::GetExitCodeProcess(process.hProcess, &code);
         status = static_cast<int>(code);
         ::CloseHandle(process.hThread);
         ::CloseHandle(process.hProcess);
+    } else {
+        const std::string reason =
+            "CreateProcessW failed with error " + std::to_string(::GetLastError()) + "\n";
+        DWORD written = 0;
+        ::WriteFile(startup.hStdError, reason.data(), static_cast<DWORD>(reason.size()), &written,
+                    nullptr);
     }
     ::CloseHandle(startup.hStdInput);
     ::CloseHandle(startup.hStdOutput);
