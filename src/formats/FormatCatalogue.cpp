@@ -3,6 +3,7 @@
 // each kind of data it can hold. A new format is a new row (and its enumeration value).
 #include "formats/FormatCatalogue.hpp"
 
+#include "base/Platform.hpp"
 #include "base/Text.hpp"
 #include "compress/ApLib.hpp"
 #include "compress/ApLibOptimal.hpp"
@@ -188,7 +189,7 @@ std::optional<CompressionFormat> ParseCompressionFormat(const std::string& word)
 }
 
 std::optional<CompressionFormat> GuessCompressionFormatFromPath(const std::string& path) {
-    const std::string extension = std::filesystem::path(path).extension().string();
+    const std::string extension = Utf8FromPath(PathFromUtf8(path).extension());
     if (extension.size() < 2) {
         return std::nullopt;
     }

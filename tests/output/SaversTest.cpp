@@ -183,7 +183,7 @@ TEST_F(Savers, ReportPathsThatCannotBeWritten) {
          "Couldn't open file for writing: " + Dir.File("missing/out.bin")},
         {Dir.Path().string(), "Couldn't open file for writing: " + Dir.Path().string()},
         // A few bytes stay buffered until the file is flushed; only then is the disk full.
-        {"/dev/full", "Couldn't write file: /dev/full"},
+        {KESTROW_FULL_DEVICE, "Couldn't write file: " KESTROW_FULL_DEVICE},
     };
     for (const auto& c : cases) {
         try {
@@ -246,8 +246,8 @@ TEST(SavePaletteBin, ReportsEveryFailure) {
          "save."},
         {missing, PaletteFormat::Sms, "Couldn't open file for writing: " + missing},
         // One byte stays in the stream's buffer; the full disk only shows when it is flushed.
-        {"/dev/full", PaletteFormat::Sms, "Couldn't write file: /dev/full"},
-        {"/dev/full", PaletteFormat::Gg, "Couldn't write file: /dev/full"},
+        {KESTROW_FULL_DEVICE, PaletteFormat::Sms, "Couldn't write file: " KESTROW_FULL_DEVICE},
+        {KESTROW_FULL_DEVICE, PaletteFormat::Gg, "Couldn't write file: " KESTROW_FULL_DEVICE},
     };
     for (const auto& c : cases) {
         try {
