@@ -313,6 +313,9 @@ int RunCli(int argc, char** argv) {
     // freed, the memory of one serves the next, rather than being mapped and zeroed afresh.
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    // The heap grows with 4 MiB to spare, so that a buffer at its top ends inside it and the
+    // 2 MiB pages asked for that buffer's last bytes can be given (base/Memory.hpp).
+    mallopt(M_TOP_PAD, 4 << 20);
     const int status = RunCommandLine(argc, argv);
     // Palette text redirected into a build file must not be lost silently, for example on a full
     // disk: a failed write to standard output fails the run.
