@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <iterator>
 #include <vector>
 
 namespace kestrow {
@@ -11,11 +12,19 @@ namespace kestrow {
 // they are.
 void AdviseHugePages(void* data, std::size_t size);
 
-// Reserves room for `count` elements, advised as above, before any of it is written.
+// Reserves room for `count` elements, advised as above before any of it is written: the
+// elements already held are moved into the new room after the advice.
 template <typename Element>
 void ReserveLarge(std::vector<Element>& buffer, std::size_t count) {
-    buffer.reserve(count);
-    AdviseHugePages(buffer.data(), buffer.capacity() * sizeof(Element));
+    if (count <= buffer.capacity()) {
+        return;
+    }
+    std::vector<Element> larger;
+    larger.reserve(count);
+    AdviseHugePages(larger.data(), larger.capacity() * sizeof(Element));
+    larger.insert(larger.end(), std::make_move_iterator(buffer.begin()),
+                  std::make_move_iterator(buffer.end()));
+    buffer.swap(larger);
 }
 
 } // namespace kestrow
