@@ -15,7 +15,7 @@ constexpr int CollapseAdvice = 25;
 } // namespace
 
 void AdviseHugePages(void* data, std::size_t size) {
-    if (data == nullptr || size < 2 * HugePageSize) {
+    if (data == nullptr || size < HugePageSize / 2) {
         return;
     }
     // A 2 MiB page backs an aligned 2 MiB range only when all of the range is advised, so the

@@ -8,8 +8,8 @@ namespace kestrow {
 
 // Asks the system to back a large buffer with its 2 MiB pages where it can, before the buffer is
 // first written: filling a fresh 64 MiB buffer takes 16384 page faults in 4 KiB pages and 32 in
-// 2 MiB ones. Buffers under a few MiB, and systems that do not offer such pages, are left as
-// they are.
+// 2 MiB ones. Buffers under 1 MiB, and systems that do not offer such pages, are left as they
+// are.
 void AdviseHugePages(void* data, std::size_t size);
 
 // Reserves room for `count` elements, advised as above before any of it is written: the
