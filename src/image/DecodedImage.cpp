@@ -38,20 +38,28 @@ struct ColourSlot {
 // The colour index: an open-addressing table from colour key to palette index. A key's home
 // slot is the top bits of the key times the table's multiplier, and the multiplier is chosen so
 // that every colour sits in its home slot: looking up a pixel is then one multiplication, one
-// load and one comparison that always succeeds once the image's colours are known. Only the
-// slots of the image's colours are ever read, so the table's size costs no cache.
-constexpr int ColourSlotBits = 12;
-constexpr std::size_t ColourSlotCount = std::size_t{1} << ColourSlotBits;
+// load and one comparison that always succeeds once the image's colours are known.
+//
+// The table has limit^2 slots (at least 64, at most 4096): up to 64 colours then all find
+// distinct home slots under one multiplier in about 6 cases out of 10, so one of the multipliers
+// below almost always does. With the front end's 16 colours the table is 2 KiB.
+int ColourSlotBits(std::int32_t limit) {
+    const auto colours = static_cast<std::uint32_t>(std::clamp(limit, 8, 64));
+    return std::bit_width(colours * colours - 1);
+}
 
-// Multipliers tried in turn when colours share a home slot. With 4096 slots, 16 colours all
-// find distinct home slots under one multiplier in 97 cases in a hundred.
+// Multipliers tried in turn when colours share a home slot.
 constexpr std::uint32_t ColourMultipliers[] = {
     0x9E3779B1u, 0x85EBCA77u, 0xC2B2AE3Du, 0x27D4EB2Fu, 0x165667B1u, 0xD3A2646Bu,
     0xFD7046C5u, 0xB55A4F09u, 0x7FEB352Du, 0x846CA68Bu, 0x9E485565u, 0xEF1D6B47u,
 };
 
 struct ColourIndex {
-    std::vector<ColourSlot> Slots = std::vector<ColourSlot>(ColourSlotCount);
+    explicit ColourIndex(std::int32_t limit)
+        : SlotBits(ColourSlotBits(limit)), Slots(std::size_t{1} << SlotBits) {}
+
+    int SlotBits;
+    std::vector<ColourSlot> Slots;
     std::uint32_t Multiplier = ColourMultipliers[0];
     // No multiplier gave every colour its own home slot (only with many colours): colours that
     // share one lie one after the other from it, and new colours are added after them.
@@ -59,7 +67,7 @@ struct ColourIndex {
 };
 
 std::size_t HomeSlot(const ColourIndex& index, std::uint32_t key) {
-    return (key * index.Multiplier) >> (32 - ColourSlotBits);
+    return (key * index.Multiplier) >> (32 - index.SlotBits);
 }
 
 std::uint32_t KeyOf(const Color& colour) {
@@ -73,7 +81,7 @@ std::uint32_t KeyOf(const Color& colour) {
 void PlaceColour(ColourIndex& index, std::uint32_t key, std::uint8_t paletteIndex) {
     std::size_t slot = HomeSlot(index, key);
     while (index.Slots[slot].Key != NoColour) {
-        slot = (slot + 1) & (ColourSlotCount - 1);
+        slot = (slot + 1) & (index.Slots.size() - 1);
     }
     index.Slots[slot] = ColourSlot{key, paletteIndex};
 }
@@ -106,7 +114,7 @@ std::uint8_t IndexOfColour(ColourIndex& index, std::vector<Color>& palette, std:
         if (index.Slots[slot].Key == key) {
             return index.Slots[slot].Index;
         }
-        slot = (slot + 1) & (ColourSlotCount - 1);
+        slot = (slot + 1) & (index.Slots.size() - 1);
     }
     if (static_cast<std::int64_t>(palette.size()) >= limit) {
         throw ImageLoadError("Image uses more than " + std::to_string(limit) +
@@ -221,7 +229,7 @@ IndexedImage LoadDecodedImage(DecoderInput input, std::int32_t maxColours) {
         static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     ReserveLarge(image.Pixels, pixelCount);
 
-    ColourIndex index;
+    ColourIndex index(limit);
     const std::uint8_t* rgba = decoded.Pixels.get();
     for (std::size_t start = 0; start < pixelCount; start += PixelsPerChunk) {
         const std::size_t end = std::min(pixelCount, start + PixelsPerChunk);
