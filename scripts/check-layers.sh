@@ -10,10 +10,10 @@ declare -A layer=(
     [base]=0
     [compress]=1 [decompress]=1 [image]=1
     [palette]=2 [tiles]=2
-    [output]=3 [quantise]=3
+    [output]=3 [quantise]=3 [metasprite]=3
     [readback]=4 [analysis]=4
     [frontend]=5
-    [cli]=6 [inspect]=6 [bank]=6 [prepare]=6
+    [cli]=6 [inspect]=6 [bank]=6 [prepare]=6 [sprites]=6
 )
 
 status=0
