@@ -53,19 +53,19 @@ FrameRect ReadFrame(const Json& entry, const std::string& name, const std::strin
     const Json& box = Object(entry, "frame", where);
     FrameRect rect;
     rect.Name = name;
-    rect.X = Integer(box, "x", where + "'s frame");
-    rect.Y = Integer(box, "y", where + "'s frame");
-    rect.Width = Integer(box, "w", where + "'s frame");
-    rect.Height = Integer(box, "h", where + "'s frame");
+    rect.X = Integer(box, "x", where + " (\"frame\")");
+    rect.Y = Integer(box, "y", where + " (\"frame\")");
+    rect.Width = Integer(box, "w", where + " (\"frame\")");
+    rect.Height = Integer(box, "h", where + " (\"frame\")");
     rect.FrameWidth = rect.Width;
     rect.FrameHeight = rect.Height;
     if (entry.contains("sourceSize") && entry.contains("spriteSourceSize")) {
         const Json& source = Object(entry, "sourceSize", where);
         const Json& placed = Object(entry, "spriteSourceSize", where);
-        rect.FrameWidth = Integer(source, "w", where + "'s sourceSize");
-        rect.FrameHeight = Integer(source, "h", where + "'s sourceSize");
-        rect.OffsetX = Integer(placed, "x", where + "'s spriteSourceSize");
-        rect.OffsetY = Integer(placed, "y", where + "'s spriteSourceSize");
+        rect.FrameWidth = Integer(source, "w", where + " (\"sourceSize\")");
+        rect.FrameHeight = Integer(source, "h", where + " (\"sourceSize\")");
+        rect.OffsetX = Integer(placed, "x", where + " (\"spriteSourceSize\")");
+        rect.OffsetY = Integer(placed, "y", where + " (\"spriteSourceSize\")");
     }
     if (rect.Width < 1 || rect.Height < 1) {
         Refuse(where, "has an empty rectangle");
@@ -190,8 +190,8 @@ SheetDescription ReadSheetDescription(const std::string& text) {
         const Json& meta = json["meta"];
         if (meta.contains("size")) {
             const Json& size = Object(meta, "size", "\"meta\"");
-            description.SheetWidth = Integer(size, "w", "\"meta\"'s size");
-            description.SheetHeight = Integer(size, "h", "\"meta\"'s size");
+            description.SheetWidth = Integer(size, "w", "\"meta\" (\"size\")");
+            description.SheetHeight = Integer(size, "h", "\"meta\" (\"size\")");
         }
         if (meta.contains("frameTags")) {
             description.Tags = ReadTags(meta["frameTags"], description.Frames.size());

@@ -3,6 +3,7 @@
 #include "base/Text.hpp"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <stdexcept>
@@ -27,7 +28,7 @@ std::uint8_t ByteOf(std::int32_t value) {
 }
 
 void CheckEntry(const MetaspriteEntry& entry) {
-    if (entry.Dx < -127 || entry.Dx > 127 || entry.Dy < -128 || entry.Dy > 127 ||
+    if (std::abs(entry.Dx) > MaxSpriteOffset || std::abs(entry.Dy) > MaxSpriteOffset ||
         entry.Tile < 0 || entry.Tile > 255) {
         throw std::runtime_error("The entry (" + std::to_string(entry.Dx) + ", " +
                                  std::to_string(entry.Dy) + ", " + std::to_string(entry.Tile) +
@@ -87,22 +88,21 @@ std::string FrameSymbol(const MetaspriteListing& listing, std::size_t frame) {
 
 // The one-line summary both text forms open with.
 std::string Summary(const MetaspriteListing& listing) {
-    std::string text = listing.Name + ": " + std::to_string(listing.Frames.size()) + " frame" +
-                       (listing.Frames.size() == 1 ? "" : "s");
-    if (listing.MirroredFrom < listing.Frames.size()) {
-        text += " (from " + std::to_string(listing.MirroredFrom) + " on, the first " +
-                std::to_string(listing.Frames.size() - listing.MirroredFrom) + " mirrored)";
+    const std::size_t frames = listing.Frames.size();
+    std::string text = listing.Name + ": " + std::to_string(frames) + " frame" +
+                       (frames == 1 ? "" : "s") + " of " +
+                       (listing.Sprite8x16 ? "8x16" : "8x8") + " sprites";
+    if (listing.MirroredFrom < frames) {
+        text += " (frames " + std::to_string(listing.MirroredFrom) + "-" +
+                std::to_string(frames - 1) + " mirror frames 0-" +
+                std::to_string(frames - 1 - listing.MirroredFrom) + ")";
     }
-    text += std::string(" of ") + (listing.Sprite8x16 ? "8x16" : "8x8") + " sprites; ";
     if (listing.TileCount == 0) {
-        text += "no tiles";
-    } else {
-        text += "tiles " + std::to_string(listing.FirstTile) + "-" +
-                std::to_string(listing.FirstTile + static_cast<std::int64_t>(listing.TileCount) -
-                               1) +
-                " of the sprite half";
+        return text + "; no tiles.";
     }
-    return text + ".";
+    return text + "; tiles " + std::to_string(listing.FirstTile) + "-" +
+           std::to_string(listing.FirstTile + static_cast<std::int64_t>(listing.TileCount) - 1) +
+           " of the sprite half.";
 }
 
 struct Macro {
@@ -127,22 +127,16 @@ std::vector<Macro> Macros(const MetaspriteListing& listing,
     return macros;
 }
 
-// The names, comma-separated, WordsPerLine to a line, each line led by `lead`; the last line
-// without a trailing comma when `lastComma` is false.
+// The names, comma-separated, WordsPerLine to a line, each line led by `lead`; a line that
+// another follows ends in a comma only when `commaAtLineEnd`.
 std::string NameLines(const std::vector<std::string>& names, const std::string& lead,
-                      bool lastComma) {
+                      bool commaAtLineEnd) {
     std::string text;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i % WordsPerLine == 0) {
-            text += lead;
-        }
-        text += names[i];
         const bool lineEnds = i % WordsPerLine == WordsPerLine - 1 || i + 1 == names.size();
-        if (i + 1 < names.size() || lastComma) {
-            text += lineEnds ? "," : ", ";
-        }
+        text += (i % WordsPerLine == 0 ? lead : ", ") + names[i];
         if (lineEnds) {
-            text += "\n";
+            text += (commaAtLineEnd && i + 1 < names.size() ? ",\n" : "\n");
         }
     }
     return text;
@@ -219,11 +213,11 @@ std::string FormatMetaspritesAsC(const MetaspriteListing& listing, const std::st
     }
     text += "\nconst unsigned char* const " + listing.Name + "_frames[" +
             std::to_string(listing.Frames.size()) + "] = {\n" +
-            NameLines(FrameSymbols(listing, AllFrames(listing)), "    ", false) + "};\n";
+            NameLines(FrameSymbols(listing, AllFrames(listing)), "    ", true) + "};\n";
     for (const NamedAnimation& animation : animations) {
         text += "\nconst unsigned char* const " + animation.Symbol + "[" +
                 std::to_string(animation.Frames.size()) + "] = {\n" +
-                NameLines(FrameSymbols(listing, animation.Frames), "    ", false) + "};\n";
+                NameLines(FrameSymbols(listing, animation.Frames), "    ", true) + "};\n";
     }
     return text;
 }
