@@ -5,8 +5,8 @@
 #include "BenchImage.hpp"
 #include "base/Files.hpp"
 #include "image/IndexedImage.hpp"
+#include "output/PngWriter.hpp"
 #include "output/Savers.hpp"
-#include "readback/PngWriter.hpp"
 #include "readback/Render.hpp"
 #include "tiles/TileSet.hpp"
 

@@ -4,7 +4,7 @@
 // same picture as a truecolour PNG). The pictures depend on the name alone.
 #include "BenchImage.hpp"
 #include "base/Files.hpp"
-#include "readback/PngWriter.hpp"
+#include "output/PngWriter.hpp"
 #include "readback/Render.hpp"
 
 #include <cstdio>

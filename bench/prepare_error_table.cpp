@@ -14,12 +14,12 @@
 
 int main(int argc, char** argv) {
     using namespace kestrow;
-    Console console = Console::Sms;
+    Console console = Console::MasterSystem;
     std::size_t colourLimit = 16;
     int first = 1;
     while (first + 1 < argc && argv[first][0] == '-') {
         if (std::strcmp(argv[first], "--console") == 0) {
-            console = std::strcmp(argv[first + 1], "gg") == 0 ? Console::Gg : Console::Sms;
+            console = ParseConsole(argv[first + 1]).value_or(Console::MasterSystem);
         } else if (std::strcmp(argv[first], "--colours") == 0) {
             colourLimit = static_cast<std::size_t>(std::atoi(argv[first + 1]));
         }

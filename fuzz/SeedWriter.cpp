@@ -2,7 +2,7 @@
 // <folder>/<target>/ with a handful of well-formed inputs each, so the fuzzers begin from files
 // that get deep into the code instead of having to discover the formats byte by byte.
 #include "FuzzSupport.hpp"
-#include "readback/PngWriter.hpp"
+#include "output/PngWriter.hpp"
 #include "support/BmpFiles.hpp"
 #include "support/Bytes.hpp"
 #include "support/PngFiles.hpp"

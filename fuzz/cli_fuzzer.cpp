@@ -7,7 +7,7 @@
 // read. The folder is emptied and refilled before every run.
 #include "FuzzSupport.hpp"
 #include "cli/RunCli.hpp"
-#include "readback/PngWriter.hpp"
+#include "output/PngWriter.hpp"
 #include "support/BmpFiles.hpp"
 
 #include <cstddef>

@@ -6,8 +6,8 @@
 // (1 byte signed, or 4 bytes when option bit 5 is set), then pixel values, repeated cyclically
 // to fill the image.
 #include "FuzzSupport.hpp"
-#include "base/FormatCatalogue.hpp"
 #include "decompress/DecompressError.hpp"
+#include "formats/FormatCatalogue.hpp"
 #include "output/Savers.hpp"
 #include "readback/DecodeOutputs.hpp"
 #include "tiles/TileSet.hpp"
@@ -28,8 +28,10 @@ using kestrow::fuzz::CheckFuzz;
 
 constexpr std::int32_t MaxWidth = 2100; // wide enough for a map of more than 255 cells
 constexpr std::int32_t MaxPixels = 4096;
-// Every format and one value outside them.
-constexpr int FormatCount = static_cast<int>(kestrow::AllCompressionFormats.size()) + 1;
+// Every format of the catalogue and one value outside them.
+int FormatCount() {
+    return static_cast<int>(kestrow::CompressionFormatTable().size()) + 1;
+}
 
 struct Case {
     kestrow::IndexedImage Image;
@@ -185,17 +187,12 @@ void CheckTileFormats(const kestrow::TileSet& set) {
     const std::optional<Bytes> planar =
         TryEncode([&] { return EncodeTilesBin(set.Tiles, CompressionFormat::Uncompressed); });
     CheckFuzz(planar && planar->size() == 32 * set.Tiles.size(), "uncompressed tiles refused");
-    Bytes low1 = *planar;
-    Bytes low2 = *planar;
-    for (std::size_t i = 0; i < planar->size(); ++i) {
-        low1[i] = i % 4 < 1 ? low1[i] : 0;
-        low2[i] = i % 4 < 2 ? low2[i] : 0;
-    }
-    for (int value = 1; value < FormatCount; ++value) {
+    for (int value = 1; value < FormatCount(); ++value) {
         const auto format = static_cast<CompressionFormat>(value);
+        const CompressionFormatInfo* row = FindCompressionFormat(format);
         const std::optional<Bytes> file =
             TryEncode([&] { return EncodeTilesBin(set.Tiles, format); });
-        const bool expected = value < 8;
+        const bool expected = row != nullptr && row->Tiles.Encode != nullptr;
         CheckFuzz(file.has_value() == expected, std::string("tile format ") +
                                                     CompressionFormatName(format) +
                                                     (expected ? " refused" : " accepted"));
@@ -205,9 +202,11 @@ void CheckTileFormats(const kestrow::TileSet& set) {
         // Decoded back through the same decoders kestrow-inspect uses, then packed again.
         const Bytes decoded =
             EncodeTilesBin(DecodeTilesBin(*file, format), CompressionFormat::Uncompressed);
-        const Bytes& want = format == CompressionFormat::Raw1Bpp   ? low1
-                            : format == CompressionFormat::Raw2Bpp ? low2
-                                                                   : *planar;
+        // A format keeping fewer bitplanes gives back only the low ones.
+        Bytes want = *planar;
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            want[i] = static_cast<std::int32_t>(i % 4) < row->Tiles.Bitplanes ? want[i] : 0;
+        }
         CheckFuzz(decoded == want, std::string("tile file in ") + CompressionFormatName(format) +
                                        " does not decode to the tiles");
     }
@@ -227,11 +226,11 @@ void CheckTilemapFormats(const Case& c, const kestrow::TileSet& set) {
         words.push_back(static_cast<std::uint8_t>(word));
         words.push_back(static_cast<std::uint8_t>(word >> 8));
     }
-    for (int value = 0; value < FormatCount; ++value) {
+    for (int value = 0; value < FormatCount(); ++value) {
         const auto format = static_cast<CompressionFormat>(value);
         const std::optional<Bytes> file = TryEncode(
             [&] { return EncodeTilemapBin(set.Tilemap, set.TilesWide, format, c.TileOffset); });
-        const bool supported = value == 0 || value == 4 || value == 5 || value == 8;
+        const bool supported = SupportsTilemap(format);
         const bool expected =
             supported && fits && (format != CompressionFormat::Stm || set.TilesWide <= 255);
         CheckFuzz(file.has_value() == expected, std::string("tilemap format ") +

@@ -59,7 +59,7 @@ void CheckTileNumbers(const TileSet& tileSet, const CheckOptions& options,
                       std::vector<Finding>& findings) {
     std::string refusal;
     try {
-        OffsetTilemapTileIndices(tileSet.Tilemap, options.TileOffset);
+        OffsetTilemapTileIndices(tileSet.Tilemap, options.Extraction.TileOffset);
         return;
     } catch (const std::runtime_error& error) {
         refusal = error.what();
@@ -77,7 +77,7 @@ void CheckTileNumbers(const TileSet& tileSet, const CheckOptions& options,
     const auto [lowest, highest] = std::minmax_element(
         tileSet.Tilemap.begin(), tileSet.Tilemap.end(),
         [](const TilemapEntry& a, const TilemapEntry& b) { return a.TileIndex < b.TileIndex; });
-    const std::int64_t offset = options.TileOffset;
+    const std::int64_t offset = options.Extraction.TileOffset;
     findings.push_back(
         {Severity::Error,
          "with -tileoffset " + std::to_string(offset) + " the tilemap's tile numbers run from " +
@@ -105,7 +105,7 @@ void CheckStmWidth(const TileSet& tileSet, const CheckOptions& options,
 void CheckTileRoom(const TileSet& tileSet, const CheckOptions& options,
                    std::vector<Finding>& findings) {
     const std::int64_t count = static_cast<std::int64_t>(tileSet.Tiles.size());
-    const std::int64_t first = options.TileOffset;
+    const std::int64_t first = options.Extraction.TileOffset;
     const std::int64_t end = first + count;
     if (count > TileNumbers || first < 0 || end > TileNumbers || end <= options.MaxTiles) {
         return;
@@ -135,11 +135,11 @@ void CheckTileRoom(const TileSet& tileSet, const CheckOptions& options,
 // hardware takes a pair from an even tile number.
 void CheckSpritePairs(const TileSet& tileSet, const CheckOptions& options,
                       std::vector<Finding>& findings) {
-    if (!options.Sprite8x16) {
+    if (!options.Extraction.Sprite8x16) {
         return;
     }
     const std::int64_t count = static_cast<std::int64_t>(tileSet.Tiles.size());
-    const std::int64_t first = options.TileOffset;
+    const std::int64_t first = options.Extraction.TileOffset;
     const std::int64_t last = first + count - 1;
     if (first >= 0 && last < TileNumbers && first / SpriteTileNumbers != last / SpriteTileNumbers) {
         findings.push_back(
@@ -164,7 +164,8 @@ void CheckSpritePairs(const TileSet& tileSet, const CheckOptions& options,
 void CheckPadding(const IndexedImage& image, const TileSet& tileSet, const CheckOptions& options,
                   std::vector<Finding>& findings) {
     const std::int64_t width = std::int64_t{tileSet.TilesWide} * 8;
-    const std::int64_t height = std::int64_t{tileSet.TilesHigh} * (options.Sprite8x16 ? 16 : 8);
+    const std::int64_t height =
+        std::int64_t{tileSet.TilesHigh} * (options.Extraction.Sprite8x16 ? 16 : 8);
     if (width == image.Width && height == image.Height) {
         return;
     }
@@ -175,16 +176,17 @@ void CheckPadding(const IndexedImage& image, const TileSet& tileSet, const Check
     if (height != image.Height) {
         where += (where.empty() ? "" : " and ") + NamedRange("row", image.Height, height - 1);
     }
-    const std::string colour = options.Sprite8x16      ? "colour 0 (transparent in sprites)"
-                               : image.Palette.empty() ? "colour 0"
-                                                       : "colour 0 (palette entry 0, " +
+    const std::string colour = options.Extraction.Sprite8x16 ? "colour 0 (transparent in sprites)"
+                               : image.Palette.empty()       ? "colour 0"
+                                                             : "colour 0 (palette entry 0, " +
                                                              ColourText(image.Palette[0]) + ")";
     findings.push_back(
-        {Severity::Warning,
-         std::to_string(image.Width) + "x" + std::to_string(image.Height) + " is padded to " +
-             std::to_string(width) + "x" + std::to_string(height) + " with " + colour + " in " +
-             where + ". Make the picture a whole number of cells, 8 pixels wide and " +
-             (options.Sprite8x16 ? "16" : "8") + " high, to choose what fills the edge."});
+        {Severity::Warning, std::to_string(image.Width) + "x" + std::to_string(image.Height) +
+                                " is padded to " + std::to_string(width) + "x" +
+                                std::to_string(height) + " with " + colour + " in " + where +
+                                ". Make the picture a whole number of cells, 8 pixels wide and " +
+                                (options.Extraction.Sprite8x16 ? "16" : "8") +
+                                " high, to choose what fills the edge."});
 }
 
 // One pixel, its palette entry, and the entry the console shows for it.
@@ -273,8 +275,9 @@ void CheckPaletteEntries(const IndexedImage& image, const TileSet& tileSet,
                 model.ShowsWrong(entry, bank);
         }
     }
-    const std::int32_t bank = options.Sprite8x16 || options.SpritePalette ? 1 : 0;
-    const std::int64_t cellHeight = options.Sprite8x16 ? 16 : 8;
+    const std::int32_t bank =
+        options.Extraction.Sprite8x16 || options.Extraction.SpritePalette ? 1 : 0;
+    const std::int64_t cellHeight = options.Extraction.Sprite8x16 ? 16 : 8;
 
     FaultTally beyond;
     FaultTally mixed;
@@ -318,7 +321,7 @@ void CheckPaletteEntries(const IndexedImage& image, const TileSet& tileSet,
             }
             // A background cell that neither half shows right mixes entries of both; a sprite
             // has no choice of half.
-            if (!options.Sprite8x16 && firstWrong[0] && firstWrong[1]) {
+            if (!options.Extraction.Sprite8x16 && firstWrong[0] && firstWrong[1]) {
                 mixed.Add(cellX, cellY, 0, *firstWrong[0], *firstWrong[1]);
             } else if (firstWrong[static_cast<std::size_t>(bank)]) {
                 wrongHalf.Add(cellX, cellY, 0, *firstWrong[static_cast<std::size_t>(bank)]);
@@ -350,7 +353,7 @@ void CheckPaletteEntries(const IndexedImage& image, const TileSet& tileSet,
     }
     if (wrongHalf.Cells > 0) {
         std::string message;
-        if (options.Sprite8x16) {
+        if (options.Extraction.Sprite8x16) {
             message = Count(wrongHalf.Cells, "cell uses", "cells use") +
                       " palette entries 0-15, but sprites draw from entries 16-31, so entry n "
                       "shows entry 16+n, which the palette sets to another colour. In " +
@@ -430,8 +433,9 @@ void CheckMergedColours(const IndexedImage& image, const CheckOptions& options,
         }
         message += std::string(sources.size() == 2 ? " both" : " all") + " show as " +
                    ConsoleValueText(value, options.Target) + " on the " +
-                   (masterSystem ? "Master System, whose channels have 4 levels (0, 85, 170, 255)"
-                                 : "Game Gear, whose channels have 16 levels (steps of 17)") +
+                   ConsoleName(options.Target) +
+                   (masterSystem ? ", whose channels have 4 levels (0, 85, 170, 255)"
+                                 : ", whose channels have 16 levels (steps of 17)") +
                    ": the console can't tell them apart. Move them a level apart, or draw with "
                    "one of them.";
         findings.push_back({Severity::Warning, message});

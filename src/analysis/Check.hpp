@@ -1,6 +1,7 @@
 #pragma once
 
-#include "base/FormatCatalogue.hpp"
+#include "base/Console.hpp"
+#include "formats/FormatCatalogue.hpp"
 #include "image/IndexedImage.hpp"
 #include "tiles/TileSet.hpp"
 
@@ -33,20 +34,13 @@ struct Finding {
     friend bool operator==(const Finding&, const Finding&) = default;
 };
 
-enum class Console {
-    MasterSystem, // colours of 2 bits per channel
-    GameGear,     // colours of 4 bits per channel
-};
-
 // The tiles that fit in video memory below the name table at $3800 and the sprite table at
 // $3F00 in the usual layout: 512 tiles less the 64 tiles' worth of memory the two tables take.
 inline constexpr std::int32_t UsualLayoutTileRoom = 448;
 
 struct CheckOptions {
-    // The extraction options the tile set was cut with.
-    bool Sprite8x16 = false;
-    bool SpritePalette = false;
-    std::int32_t TileOffset = 0;
+    // The extraction options the tile set was cut with, and its tile offset.
+    ExtractionOptions Extraction;
     // The console whose colours are compared.
     Console Target = Console::MasterSystem;
     // The highest tile count that fits beside the tables; tiles at TileOffset onwards.

@@ -8,8 +8,6 @@
 namespace kestrow {
 namespace {
 
-constexpr std::int32_t FormatCount = 9;
-
 // The highest colour the tile data stores: only the low four bits of an index are kept.
 int HighestStoredColour(const std::vector<Tile>& tiles) {
     int highest = 0;
@@ -21,16 +19,14 @@ int HighestStoredColour(const std::vector<Tile>& tiles) {
     return highest;
 }
 
-// 1bpp and 2bpp write any tiles but keep only the low one or two bits of every colour, so
-// for tiles using more colours they don't hold the data.
-std::optional<std::string> ColourLoss(CompressionFormat format, int highestColour) {
-    const int kept = format == CompressionFormat::Raw1Bpp   ? 1
-                     : format == CompressionFormat::Raw2Bpp ? 3
-                                                            : 15;
+// A format that keeps fewer bitplanes (1bpp, 2bpp) writes any tiles but keeps only the low bits
+// of every colour, so for tiles using more colours it doesn't hold the data.
+std::optional<std::string> ColourLoss(const CompressionFormatInfo& format, int highestColour) {
+    const int kept = (1 << format.Tiles.Bitplanes) - 1;
     if (highestColour <= kept) {
         return std::nullopt;
     }
-    return std::string(CompressionFormatName(format)) + " keeps colours 0-" + std::to_string(kept) +
+    return std::string(format.Name) + " keeps colours 0-" + std::to_string(kept) +
            " only; the tiles use colours up to " + std::to_string(highestColour) + ".";
 }
 
@@ -60,10 +56,10 @@ void SortSmallestFirst(std::vector<FormatSize>& sizes) {
 FormatSizeTable MeasureFormatSizes(const TileSet& tileSet, std::int32_t tileOffset) {
     FormatSizeTable table;
     const int highestColour = HighestStoredColour(tileSet.Tiles);
-    for (std::int32_t value = 0; value < FormatCount; ++value) {
-        const auto format = static_cast<CompressionFormat>(value);
+    for (const CompressionFormatInfo& row : CompressionFormatTable()) {
+        const CompressionFormat format = row.Format;
         if (SupportsTiles(format)) {
-            if (const auto loss = ColourLoss(format, highestColour)) {
+            if (const auto loss = ColourLoss(row, highestColour)) {
                 table.Tiles.push_back(FormatSize{format, std::nullopt, *loss});
             } else {
                 table.Tiles.push_back(Measure(

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/FormatCatalogue.hpp"
+#include "formats/FormatCatalogue.hpp"
 #include "tiles/TileSet.hpp"
 
 #include <cstddef>

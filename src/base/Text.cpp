@@ -1,5 +1,7 @@
 #include "base/Text.hpp"
 
+#include <cstddef>
+
 namespace kestrow {
 
 std::string ToLowerAscii(std::string text) {
@@ -13,6 +15,21 @@ std::string ToLowerAscii(std::string text) {
 
 std::string Quoted(const std::string& text) {
     return "'" + text + "'";
+}
+
+std::string CountOf(std::size_t number, const std::string& noun) {
+    return std::to_string(number) + " " + noun + (number == 1 ? "" : "s");
+}
+
+std::string JoinList(const std::vector<std::string>& items, const std::string& lastJoiner) {
+    std::string list;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) {
+            list += i + 1 == items.size() && !lastJoiner.empty() ? " " + lastJoiner + " " : ", ";
+        }
+        list += items[i];
+    }
+    return list;
 }
 
 } // namespace kestrow

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace kestrow {
 
@@ -10,5 +12,11 @@ std::string ToLowerAscii(std::string text);
 
 // The text between single quotes, as messages name paths and words.
 std::string Quoted(const std::string& text);
+
+// The number and the noun, with an "s" unless the number is 1: "1 tile", "2 tiles".
+std::string CountOf(std::size_t number, const std::string& noun);
+
+// The items joined by ", ", the last two by " lastJoiner " when one is given: "a, b or c".
+std::string JoinList(const std::vector<std::string>& items, const std::string& lastJoiner);
 
 } // namespace kestrow

@@ -2,7 +2,7 @@
 // prints progress and errors, and decides the exit status. It is the only part that prints.
 #include "cli/RunCli.hpp"
 
-#include "base/FormatCatalogue.hpp"
+#include "formats/FormatCatalogue.hpp"
 #include "frontend/ExtractionOptions.hpp"
 #include "frontend/Messages.hpp"
 #include "image/IndexedImage.hpp"
@@ -148,7 +148,7 @@ std::optional<ParsedArgs> ParseArgs(int argc, char** argv) {
         int extractionArgs = 0;
         try {
             extractionArgs = ReadExtractionOption(argc, argv, next - 1, args.Extraction);
-        } catch (const OptionError& error) {
+        } catch (const UsageError& error) {
             PrintError("%s\n", error.what());
             return std::nullopt;
         }
@@ -221,9 +221,7 @@ int RunConversion(const ParsedArgs& args) {
                   image.Height, image.Palette.size());
 
     const ExtractionOptions& extraction = args.Extraction;
-    const TileSet tileSet =
-        ExtractTiles(image, extraction.RemoveDuplicates, extraction.Mirror, extraction.Sprite8x16,
-                     extraction.SpritePalette, extraction.InFrontOfSprites);
+    const TileSet tileSet = ExtractTiles(image, extraction);
     const long long cells = static_cast<long long>(tileSet.TilesWide) * tileSet.TilesHigh;
     PrintProgress("%zu unique tile%s from %lld cell%s (%dx%d grid).\n", tileSet.Tiles.size(),
                   tileSet.Tiles.size() == 1 ? "" : "s", cells, cells == 1 ? "" : "s",

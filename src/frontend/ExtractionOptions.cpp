@@ -53,12 +53,12 @@ int ReadExtractionOption(int argc, const char* const* args, int at, ExtractionOp
     }
     // The value is the next argument, whatever it looks like.
     if (at + 1 >= argc) {
-        throw OptionError("-tileoffset needs a value.");
+        throw UsageError("-tileoffset needs a value.");
     }
     const std::string value = args[at + 1];
     const std::optional<std::int32_t> offset = ParseInteger(value);
     if (!offset) {
-        throw OptionError("-tileoffset needs an integer, got '" + value + "'.");
+        throw UsageError("-tileoffset needs an integer, got '" + value + "'.");
     }
     options.TileOffset = *offset;
     return 2;
@@ -90,6 +90,19 @@ ExtractionOptions TakeExtractionOptions(std::vector<std::string>& args, std::siz
     }
     args = std::move(rest);
     return options;
+}
+
+std::string DescribeExtractionOptions() {
+    return "  -removedupes, -noremovedupes\n"
+           "                          keep each distinct tile once (default), or one tile\n"
+           "                          per cell\n"
+           "  -mirror, -nomirror      also reuse tiles mirrored left-right, top-bottom or\n"
+           "                          both, with flip bits in the map (default), or not\n"
+           "  -sprite8x16             cut 8x16 blocks, each stored as a pair of tiles\n"
+           "  -spritepalette          set bit 11 (second palette) in every tilemap word\n"
+           "  -infrontofsprites       set bit 12 (priority over sprites) in every word\n"
+           "  -tileoffset N           add N to every tile number in the tilemaps, for tiles\n"
+           "                          loaded at tile N\n";
 }
 
 } // namespace kestrow

@@ -6,31 +6,36 @@
 #include <optional>
 
 namespace kestrow {
-namespace {} // namespace
-
 CompressionFormat ResolveCompressionFormat(const std::string& path, const std::string& word,
-                                           const std::string& optionName, FileContents contents) {
-    const bool tiles = contents == FileContents::Tiles;
+                                           const std::string& optionName, FormatContents contents) {
+    const bool tiles = contents == FormatContents::Tiles;
     const std::string kind = tiles ? "tile" : "tilemap";
     std::optional<CompressionFormat> format;
     if (!word.empty()) {
         format = ParseCompressionFormat(word);
         if (!format) {
-            throw OptionError("Unknown " + kind + " format " + Quoted(word) + " for " + optionName +
-                              ".");
+            throw UsageError("Unknown " + kind + " format " + Quoted(word) + " for " + optionName +
+                             ".");
         }
     } else {
         format = GuessCompressionFormatFromPath(path);
         if (!format) {
-            throw OptionError("Can't tell the format of " + Quoted(path) +
-                              " from its extension; give " + optionName + ".");
+            throw UsageError("Can't tell the format of " + Quoted(path) +
+                             " from its extension; give " + optionName + ".");
         }
     }
-    if (!(tiles ? SupportsTiles(*format) : SupportsTilemap(*format))) {
-        throw OptionError(std::string(CompressionFormatName(*format)) + " doesn't hold " + kind +
-                          " data (" + Quoted(path) + ").");
+    if (!SupportsContents(*format, contents)) {
+        throw UsageError(std::string(CompressionFormatName(*format)) + " doesn't hold " + kind +
+                         " data (" + Quoted(path) + ").");
     }
     return *format;
+}
+
+void RequireFileFor(const std::string& formatWord, const std::string& formatOption,
+                    const std::string& path, const std::string& fileOption) {
+    if (!formatWord.empty() && path.empty()) {
+        throw UsageError(formatOption + " is given without " + fileOption + ".");
+    }
 }
 
 PaletteFormat ResolvePaletteFileFormat(const std::string& word) {
@@ -39,7 +44,8 @@ PaletteFormat ResolvePaletteFileFormat(const std::string& word) {
     }
     const std::optional<PaletteFormat> format = ParsePaletteFormat(word);
     if (!format || *format == PaletteFormat::Cl123) {
-        throw OptionError("Unknown palette file format " + Quoted(word) + " (use sms or gg).");
+        throw UsageError("Unknown palette file format " + Quoted(word) + " (use " +
+                         ListConsoleWords("or") + ").");
     }
     return *format;
 }

@@ -50,6 +50,10 @@ void UnpackRow(const std::uint8_t* stored, std::uint8_t* out, std::size_t column
 } // namespace
 
 std::optional<IndexedImage> ReadIndexedBmp(const Bytes& bytes) {
+    // Files too short for the headers, or not BMP at all, are left to the decoder.
+    if (bytes.size() < BmpMinimumSize || bytes[0] != 'B' || bytes[1] != 'M') {
+        return std::nullopt;
+    }
     const std::uint32_t pixelOffset = ReadLe32(bytes, 10);
     const std::uint32_t headerSize = ReadLe32(bytes, 14);
     const auto width = static_cast<std::int32_t>(ReadLe32(bytes, 18));

@@ -1,8 +1,8 @@
 // Loading an image: the one way images enter kestrow. Uncompressed indexed BMP files go to
 // kestrow's own reader; every other file is checked for what would make the decoder misbehave and
 // then decoded.
-#include "base/Text.hpp"
 #include "base/Files.hpp"
+#include "base/Text.hpp"
 #include "image/BmpReader.hpp"
 #include "image/DecodedImage.hpp"
 #include "image/DecoderGuards.hpp"
@@ -58,10 +58,8 @@ void CheckImageSize(std::uint64_t width, std::uint64_t height) {
 
 IndexedImage LoadImage(const std::string& path, std::int32_t maxColours) {
     Bytes bytes = ReadImageFile(path);
-    if (bytes.size() >= BmpMinimumSize && bytes[0] == 'B' && bytes[1] == 'M') {
-        if (std::optional<IndexedImage> image = ReadIndexedBmp(bytes)) {
-            return std::move(*image);
-        }
+    if (std::optional<IndexedImage> image = ReadIndexedBmp(bytes)) {
+        return std::move(*image);
     }
     // The decoder reads the bytes already in memory, and they are released once it has.
     return LoadDecodedImage(PrepareDecoderInput(std::move(bytes)), maxColours);

@@ -32,10 +32,8 @@ Picture LoadPicture(const std::string& path) {
     DecoderInput input;
     {
         Bytes bytes = ReadImageFile(path);
-        if (bytes.size() >= BmpMinimumSize && bytes[0] == 'B' && bytes[1] == 'M') {
-            if (std::optional<IndexedImage> image = ReadIndexedBmp(bytes)) {
-                return PictureOfIndexedImage(std::move(*image));
-            }
+        if (std::optional<IndexedImage> image = ReadIndexedBmp(bytes)) {
+            return PictureOfIndexedImage(std::move(*image));
         }
         if (IsPngFile(bytes)) {
             if (std::optional<Picture> picture = ReadIndexedPng(bytes)) {

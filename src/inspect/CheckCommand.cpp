@@ -1,10 +1,12 @@
 // kestrow-inspect check: converts an image in memory and prints what will go wrong with it on
 // the console, one line per finding, then a summary.
 #include "analysis/Check.hpp"
-#include "base/FormatCatalogue.hpp"
-#include "frontend/Conversion.hpp"
+#include "base/Console.hpp"
+#include "formats/FormatCatalogue.hpp"
 #include "frontend/ExtractionOptions.hpp"
+#include "frontend/HelpText.hpp"
 #include "inspect/Commands.hpp"
+#include "tiles/Conversion.hpp"
 
 #include <cstdint>
 #include <cstdio>
@@ -17,15 +19,14 @@ namespace {
 
 CheckOptions ReadCheckOptions(const CheckArgs& args) {
     CheckOptions options;
-    options.Sprite8x16 = args.Extraction.Sprite8x16;
-    options.SpritePalette = args.Extraction.SpritePalette;
-    options.TileOffset = args.Extraction.TileOffset;
+    options.Extraction = args.Extraction;
     if (!args.ConsoleWord.empty()) {
-        const std::optional<PaletteFormat> console = ParsePaletteFormat(args.ConsoleWord);
-        if (!console || *console == PaletteFormat::Cl123) {
-            throw UsageError("Unknown console " + Quoted(args.ConsoleWord) + " (use sms or gg).");
+        const std::optional<Console> console = ParseConsole(args.ConsoleWord);
+        if (!console) {
+            throw UsageError("Unknown console " + Quoted(args.ConsoleWord) + " (use " +
+                             ListConsoleWords("or") + ").");
         }
-        options.Target = *console == PaletteFormat::Gg ? Console::GameGear : Console::MasterSystem;
+        options.Target = *console;
     }
     if (!args.MaxTilesText.empty()) {
         const std::optional<std::int32_t> maxTiles = ParseInteger(args.MaxTilesText);
@@ -44,8 +45,8 @@ CheckOptions ReadCheckOptions(const CheckArgs& args) {
         }
         if (!SupportsTilemap(*format)) {
             throw UsageError(std::string(CompressionFormatName(*format)) +
-                             " doesn't hold tilemap data; --tilemap-format takes uncompressed, "
-                             "zx7, aplib or stm.");
+                             " doesn't hold tilemap data; --tilemap-format takes " +
+                             ListFormatWords(FormatContents::Tilemap, "or") + ".");
         }
         options.TilemapFormat = *format;
     }
@@ -64,8 +65,9 @@ void AddCheckOptions(CLI::App& check, CheckArgs& args) {
     check.add_option("IMAGE", args.ImagePaths)->group("");
     check
         .add_option("--console", args.ConsoleWord,
-                    "sms (default) or gg: the console whose colours the source\n"
-                    "colours are compared in")
+                    std::string(ConsoleWord(Console::MasterSystem)) + " (default) or " +
+                        ConsoleWord(Console::GameGear) +
+                        ": the console whose colours the source\ncolours are compared in")
         ->type_name("C");
     check
         .add_option("--max-tiles", args.MaxTilesText,
@@ -76,13 +78,12 @@ void AddCheckOptions(CLI::App& check, CheckArgs& args) {
     check.add_flag("--werror", args.WarningsAreErrors, "exit with status 1 on warnings too");
     check
         .add_option("--tilemap-format", args.TilemapFormatWord,
-                    "the tilemap format you will save: uncompressed, zx7, aplib\n"
-                    "or stm (STM holds maps up to 255 cells wide)")
+                    WrapText("the tilemap format you will save: " +
+                                 ListFormatWords(FormatContents::Tilemap, "or") +
+                                 " (STM holds maps up to 255 cells wide)",
+                             56, 0))
         ->type_name("F");
-    check.footer("Extraction options, as for kestrow (sizes takes them too):\n"
-                 "  -removedupes / -noremovedupes, -mirror / -nomirror, -sprite8x16,\n"
-                 "  -spritepalette, -infrontofsprites, -tileoffset N\n"
-                 "Errors: more than 512 tiles; tile numbers past 511 or below 0 with -tileoffset;\n"
+    check.footer("Errors: more than 512 tiles; tile numbers past 511 or below 0 with -tileoffset;\n"
                  "palette entries of 32 or more; a cell mixing entries 0-15 with entries 16-31\n"
                  "(a cell draws from one half, chosen by bit 11); a map over 255 cells wide with\n"
                  "--tilemap-format stm.\n"

@@ -16,12 +16,6 @@ namespace kestrow {
 
 inline constexpr char ProgramName[] = "kestrow-inspect";
 
-// A mistake on the command line, reported like any other error.
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 struct RenderArgs {
     std::string TilesPath;
     std::string TilesFormatWord;

@@ -1,15 +1,17 @@
 // kestrow-inspect render: reads tile, tilemap and palette files back and draws them into a PNG
 // as the video hardware shows them.
 #include "base/Bytes.hpp"
+#include "base/Console.hpp"
 #include "base/Files.hpp"
-#include "base/FormatCatalogue.hpp"
+#include "formats/FormatCatalogue.hpp"
 #include "frontend/ExtractionOptions.hpp"
 #include "frontend/FormatOptions.hpp"
+#include "frontend/HelpText.hpp"
 #include "frontend/Messages.hpp"
 #include "inspect/Commands.hpp"
+#include "output/PngWriter.hpp"
 #include "palette/Palette.hpp"
 #include "readback/DecodeOutputs.hpp"
-#include "readback/PngWriter.hpp"
 #include "readback/Render.hpp"
 
 #include <cstddef>
@@ -23,18 +25,6 @@
 namespace kestrow {
 namespace {
 
-// Runs one decoder on a file's bytes, naming the file and the format when the data is broken.
-template <typename Decode>
-auto DecodeFile(const std::string& path, const Bytes& file, const std::string& formatName,
-                Decode decode) {
-    try {
-        return decode(file);
-    } catch (const std::runtime_error& error) {
-        throw std::runtime_error("Couldn't read " + Quoted(path) + " as " + formatName + ": " +
-                                 error.what());
-    }
-}
-
 void CheckRenderArgs(const RenderArgs& args) {
     if (args.TilesPath.empty()) {
         throw UsageError("render needs a tile file: --tiles FILE.");
@@ -42,15 +32,11 @@ void CheckRenderArgs(const RenderArgs& args) {
     if (args.OutputPath.empty()) {
         throw UsageError("render needs a PNG file to write: -o FILE.");
     }
-    if (args.TilemapPath.empty() && !args.TilemapFormatWord.empty()) {
-        throw UsageError("--tilemap-format is given without --tilemap.");
-    }
+    RequireFileFor(args.TilemapFormatWord, "--tilemap-format", args.TilemapPath, "--tilemap");
     if (args.TilemapPath.empty() && !args.TileOffsetText.empty()) {
         throw UsageError("--tile-offset applies to a tilemap; none is given with --tilemap.");
     }
-    if (args.PalettePath.empty() && !args.PaletteFormatWord.empty()) {
-        throw UsageError("--palette-format is given without --palette.");
-    }
+    RequireFileFor(args.PaletteFormatWord, "--palette-format", args.PalettePath, "--palette");
 }
 
 } // namespace
@@ -59,14 +45,15 @@ void AddRenderOptions(CLI::App& render, RenderArgs& args) {
     render.add_option("--tiles", args.TilesPath, "tile file (required)")->type_name("FILE");
     render
         .add_option("--tiles-format", args.TilesFormatWord,
-                    "uncompressed, zx7, aplib, psgaiden, stc0, stc4, 1bpp or 2bpp")
+                    WrapText(ListFormatWords(FormatContents::Tiles, "or"), 56, 0))
         ->type_name("F");
     render
         .add_option("--tilemap", args.TilemapPath,
                     "tilemap file; without one, every tile is drawn in a sheet")
         ->type_name("FILE");
     render
-        .add_option("--tilemap-format", args.TilemapFormatWord, "uncompressed, zx7, aplib or stm")
+        .add_option("--tilemap-format", args.TilemapFormatWord,
+                    ListFormatWords(FormatContents::Tilemap, "or"))
         ->type_name("F");
     render
         .add_option("--width", args.WidthText,
@@ -78,7 +65,10 @@ void AddRenderOptions(CLI::App& render, RenderArgs& args) {
                     "palette file; without one, colour n is drawn in the grey\n"
                     "n*17 (0 black, 15 white)")
         ->type_name("FILE");
-    render.add_option("--palette-format", args.PaletteFormatWord, "sms (default) or gg")
+    render
+        .add_option("--palette-format", args.PaletteFormatWord,
+                    std::string(ConsoleWord(Console::MasterSystem)) + " (default) or " +
+                        ConsoleWord(Console::GameGear))
         ->type_name("F");
     render
         .add_option("--tile-offset", args.TileOffsetText,
@@ -90,22 +80,25 @@ void AddRenderOptions(CLI::App& render, RenderArgs& args) {
                     "cells are 8x16: tile N on top, tile N+1 below");
     render.add_option("-o,--output", args.OutputPath, "PNG file to write (required)")
         ->type_name("FILE");
-    render.footer("Without a format option, a file's extension names its format as kestrow\n"
-                  "names its outputs: bin, zx7, aPLib, psgcompr, stc0compr, stc4compr, 1bpp,\n"
-                  "2bpp, stmcompr (any case). Bit 11 of a tilemap word selects colours 16-31\n"
-                  "when the palette file holds more than 16. A palette read as sms with bytes\n"
-                  "of bits 6-7 set (a Game Gear file, probably) gets a warning. Long options\n"
-                  "also take --option=VALUE.");
+    render.footer(WrapText("Without a format option, a file's extension names its format as "
+                           "kestrow names its outputs: " +
+                               ListFormatExtensions() +
+                               " (any case). Bit 11 of a tilemap word selects colours 16-31 when "
+                               "the palette file holds more than 16. A palette read as " +
+                               ConsoleWord(Console::MasterSystem) +
+                               " with bytes of bits 6-7 set (a Game Gear file, probably) gets a "
+                               "warning. Long options also take --option=VALUE.",
+                           78, 0));
 }
 
 int RunRender(const RenderArgs& args) {
     CheckRenderArgs(args);
     const CompressionFormat tilesFormat = ResolveCompressionFormat(
-        args.TilesPath, args.TilesFormatWord, "--tiles-format", FileContents::Tiles);
+        args.TilesPath, args.TilesFormatWord, "--tiles-format", FormatContents::Tiles);
     std::optional<CompressionFormat> tilemapFormat;
     if (!args.TilemapPath.empty()) {
         tilemapFormat = ResolveCompressionFormat(args.TilemapPath, args.TilemapFormatWord,
-                                                 "--tilemap-format", FileContents::Tilemap);
+                                                 "--tilemap-format", FormatContents::Tilemap);
     }
     const PaletteFormat paletteFormat = ResolvePaletteFileFormat(args.PaletteFormatWord);
     std::optional<std::int32_t> width;
@@ -116,7 +109,7 @@ int RunRender(const RenderArgs& args) {
                              Quoted(args.WidthText) + ".");
         }
     }
-    RenderOptions options;
+    ExtractionOptions options;
     options.Sprite8x16 = args.Sprite8x16;
     if (!args.TileOffsetText.empty()) {
         const auto offset = ParseInteger(args.TileOffsetText);
@@ -127,31 +120,25 @@ int RunRender(const RenderArgs& args) {
         options.TileOffset = *offset;
     }
 
-    const std::vector<Tile> tiles = DecodeFile(
-        args.TilesPath, ReadWholeFile(args.TilesPath), CompressionFormatName(tilesFormat),
-        [&](const Bytes& file) { return DecodeTilesBin(file, tilesFormat); });
+    const std::vector<Tile> tiles = ReadTilesFile(args.TilesPath, tilesFormat);
     std::vector<Color> palette = GreyRamp();
     if (!args.PalettePath.empty()) {
         const Bytes paletteFile = ReadWholeFile(args.PalettePath);
         const std::optional<std::size_t> foreign = FindNonSmsColourByte(paletteFile);
         if (paletteFormat == PaletteFormat::Sms && foreign) {
-            PrintError("%s: warning: byte %zu of %s is $%02X, which is no Master System colour "
-                       "(bits 6-7 are set): the file looks like a Game Gear palette; give "
-                       "--palette-format gg.\n",
+            PrintError("%s: warning: byte %zu of %s is $%02X, which is no %s colour (bits 6-7 "
+                       "are set): the file looks like a %s palette; give --palette-format %s.\n",
                        ProgramName, *foreign, Quoted(args.PalettePath).c_str(),
-                       static_cast<unsigned>(paletteFile[*foreign]));
+                       static_cast<unsigned>(paletteFile[*foreign]),
+                       ConsoleName(Console::MasterSystem), ConsoleName(Console::GameGear),
+                       ConsoleWord(Console::GameGear));
         }
-        palette = DecodeFile(
-            args.PalettePath, paletteFile, paletteFormat == PaletteFormat::Gg ? "gg" : "sms",
-            [&](const Bytes& file) { return DecodePaletteBin(file, paletteFormat); });
+        palette = DecodePaletteFile(args.PalettePath, paletteFile, paletteFormat);
     }
 
     IndexedImage render;
     if (tilemapFormat) {
-        const DecodedTilemap tilemap =
-            DecodeFile(args.TilemapPath, ReadWholeFile(args.TilemapPath),
-                       CompressionFormatName(*tilemapFormat),
-                       [&](const Bytes& file) { return DecodeTilemapBin(file, *tilemapFormat); });
+        const DecodedTilemap tilemap = ReadTilemapFile(args.TilemapPath, *tilemapFormat);
         if (tilemap.CellsWide && width && *width != *tilemap.CellsWide) {
             throw UsageError("--width " + std::to_string(*width) + " disagrees with the width " +
                              std::to_string(*tilemap.CellsWide) + " stored in " +

@@ -2,6 +2,7 @@
 // is the only part of the program that prints errors or picks the exit status.
 #include "inspect/RunInspect.hpp"
 
+#include "base/Console.hpp"
 #include "base/Text.hpp"
 #include "frontend/CommandLine.hpp"
 #include "frontend/ExtractionOptions.hpp"
@@ -14,13 +15,15 @@
 namespace kestrow {
 namespace {
 
-constexpr char Synopsis[] = "Usage: kestrow-inspect render --tiles FILE -o FILE [options]\n"
-                            "       kestrow-inspect sizes IMAGE [extraction options]\n"
-                            "       kestrow-inspect check IMAGE [extraction options] [--console "
-                            "sms|gg]\n"
-                            "                             [--max-tiles N] [--werror] "
-                            "[--tilemap-format F]\n"
-                            "       kestrow-inspect --help | --version\n";
+std::string Synopsis() {
+    return "Usage: kestrow-inspect render --tiles FILE -o FILE [options]\n"
+           "       kestrow-inspect sizes IMAGE [extraction options]\n"
+           "       kestrow-inspect check IMAGE [extraction options] [--console " +
+           ConsoleWordChoice() +
+           "]\n"
+           "                             [--max-tiles N] [--werror] [--tilemap-format F]\n"
+           "       kestrow-inspect --help | --version\n";
+}
 
 } // namespace
 
@@ -54,7 +57,7 @@ int RunInspect(int argc, char** argv) {
     // Arguments before a subcommand are kept for the message below; the subcommands, made
     // before this, refuse what they don't know.
     app.allow_extras();
-    UseWholeProgramHelp(app, Synopsis);
+    UseWholeProgramHelp(app, Synopsis());
 
     std::vector<std::string> args = ArgumentsOf(argc, argv);
     try {

@@ -1,9 +1,10 @@
 // kestrow-inspect sizes: converts an image in memory and lists the size of its tile and tilemap
 // files in every format.
 #include "analysis/FormatSizes.hpp"
-#include "base/FormatCatalogue.hpp"
-#include "frontend/Conversion.hpp"
+#include "formats/FormatCatalogue.hpp"
+#include "frontend/ExtractionOptions.hpp"
 #include "inspect/Commands.hpp"
+#include "tiles/Conversion.hpp"
 
 #include <cstdio>
 #include <optional>
@@ -46,9 +47,9 @@ void AddSizesOptions(CLI::App& sizes, SizesArgs& args) {
     // The synopsis and the description name IMAGE; the list takes every other argument, so that
     // RunSizes can say what is missing or one too many.
     sizes.add_option("IMAGE", args.ImagePaths)->group("");
-    sizes.footer("Extraction options, as for kestrow:\n"
-                 "  -removedupes / -noremovedupes, -mirror / -nomirror, -sprite8x16,\n"
-                 "  -spritepalette, -infrontofsprites, -tileoffset N");
+    std::string options = DescribeExtractionOptions();
+    options.pop_back(); // the library ends the footer's line itself
+    sizes.footer("Extraction options, as for kestrow (check takes them too):\n" + options);
 }
 
 int RunSizes(const SizesArgs& args) {

@@ -149,7 +149,8 @@ std::vector<SpritePlace> CoverByBands(const SpriteFrame& frame, std::int32_t spr
         for (std::int32_t x = 0; x < frame.Width && !opaque; ++x) {
             opaque = IsOpaque(frame, x, y);
         }
-        nextOpaque[static_cast<std::size_t>(y)] = opaque ? y : nextOpaque[static_cast<std::size_t>(y) + 1];
+        nextOpaque[static_cast<std::size_t>(y)] =
+            opaque ? y : nextOpaque[static_cast<std::size_t>(y) + 1];
     }
     if (nextOpaque[0] == rows) {
         return {};
@@ -215,11 +216,12 @@ BusiestScanline FindBusiestScanline(const std::vector<SpritePlace>& sprites,
     if (sprites.empty()) {
         return {};
     }
-    const auto [lowest, highest] = std::minmax_element(
-        sprites.begin(), sprites.end(),
-        [](const SpritePlace& a, const SpritePlace& b) { return a.Y < b.Y; });
+    const auto [lowest, highest] =
+        std::minmax_element(sprites.begin(), sprites.end(),
+                            [](const SpritePlace& a, const SpritePlace& b) { return a.Y < b.Y; });
     const std::int32_t first = lowest->Y;
-    std::vector<std::int32_t> counts(static_cast<std::size_t>(highest->Y - first + spriteHeight), 0);
+    std::vector<std::int32_t> counts(static_cast<std::size_t>(highest->Y - first + spriteHeight),
+                                     0);
     for (const SpritePlace& sprite : sprites) {
         for (std::int32_t row = 0; row < spriteHeight; ++row) {
             ++counts[static_cast<std::size_t>(sprite.Y - first + row)];

@@ -72,24 +72,21 @@ std::vector<SpriteFrame> CutFrames(const std::vector<SpriteSheet>& sheets,
         if (rect.FrameWidth < 1 || rect.FrameHeight < 1 || rect.OffsetX < 0 || rect.OffsetY < 0 ||
             rect.OffsetX > rect.FrameWidth - rect.Width ||
             rect.OffsetY > rect.FrameHeight - rect.Height) {
-            throw std::runtime_error(FrameName(f, frame.Label) + " puts its " +
-                                     SizeText(rect.Width, rect.Height) + " pixels at " +
-                                     std::to_string(rect.OffsetX) + "," +
-                                     std::to_string(rect.OffsetY) + " of a " +
-                                     SizeText(rect.FrameWidth, rect.FrameHeight) +
-                                     " frame, where they do not fit.");
+            throw std::runtime_error(
+                FrameName(f, frame.Label) + " puts its " + SizeText(rect.Width, rect.Height) +
+                " pixels at " + std::to_string(rect.OffsetX) + "," + std::to_string(rect.OffsetY) +
+                " of a " + SizeText(rect.FrameWidth, rect.FrameHeight) +
+                " frame, where they do not fit.");
         }
         frame.Width = rect.FrameWidth;
         frame.Height = rect.FrameHeight;
-        frame.Pixels.assign(static_cast<std::size_t>(frame.Width) *
-                                static_cast<std::size_t>(frame.Height),
-                            0);
+        frame.Pixels.assign(
+            static_cast<std::size_t>(frame.Width) * static_cast<std::size_t>(frame.Height), 0);
         for (std::int32_t y = 0; y < rect.Height; ++y) {
             for (std::int32_t x = 0; x < rect.Width; ++x) {
-                const std::uint8_t colour =
-                    image.Pixels[static_cast<std::size_t>(rect.Y + y) *
-                                     static_cast<std::size_t>(image.Width) +
-                                 static_cast<std::size_t>(rect.X + x)];
+                const std::uint8_t colour = image.Pixels[static_cast<std::size_t>(rect.Y + y) *
+                                                             static_cast<std::size_t>(image.Width) +
+                                                         static_cast<std::size_t>(rect.X + x)];
                 if (colour > HighestSpriteColour) {
                     throw std::runtime_error(
                         FrameName(f, frame.Label) + " has colour " + std::to_string(colour) +
@@ -127,8 +124,8 @@ PreviewLayout LayOutPreview(const std::vector<SpriteSheet>& sheets,
         layout.Width = std::max(layout.Width, sheet.Image.Width);
     }
     const auto corner = [&](const FrameRect& rect, std::int32_t left) {
-        return FramePoint{left + rect.X - rect.OffsetX, sheetTops.at(rect.Sheet) + rect.Y -
-                                                            rect.OffsetY};
+        return FramePoint{left + rect.X - rect.OffsetX,
+                          sheetTops.at(rect.Sheet) + rect.Y - rect.OffsetY};
     };
     for (const FrameRect& rect : rects) {
         layout.FrameCorners.push_back(corner(rect, 0));

@@ -84,8 +84,7 @@ std::vector<FrameRect> ReadFrames(const Json& frames) {
             const std::string where = "Frame " + std::to_string(i);
             const Json& entry = frames[i];
             std::string name;
-            if (entry.is_object() && entry.contains("filename") &&
-                entry["filename"].is_string()) {
+            if (entry.is_object() && entry.contains("filename") && entry["filename"].is_string()) {
                 name = entry["filename"].get<std::string>();
             }
             rects.push_back(ReadFrame(entry, name, where));
@@ -149,9 +148,8 @@ std::vector<FrameTag> ReadTags(const Json& tags, std::size_t frameCount) {
         const std::int32_t from = Integer(tag, "from", where);
         const std::int32_t to = Integer(tag, "to", where);
         if (from < 0 || to < from || static_cast<std::size_t>(to) >= frameCount) {
-            Refuse(where, "runs from frame " + std::to_string(from) + " to " +
-                              std::to_string(to) + ", but the frames are 0 to " +
-                              std::to_string(frameCount - 1));
+            Refuse(where, "runs from frame " + std::to_string(from) + " to " + std::to_string(to) +
+                              ", but the frames are 0 to " + std::to_string(frameCount - 1));
         }
         std::string direction = "forward";
         if (tag.contains("direction")) {

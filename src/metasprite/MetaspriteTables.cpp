@@ -3,7 +3,6 @@
 #include "base/Text.hpp"
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <stdexcept>
@@ -27,15 +26,6 @@ std::uint8_t ByteOf(std::int32_t value) {
     return static_cast<std::uint8_t>(value & 0xFF);
 }
 
-void CheckEntry(const MetaspriteEntry& entry) {
-    if (std::abs(entry.Dx) > MaxSpriteOffset || std::abs(entry.Dy) > MaxSpriteOffset ||
-        entry.Tile < 0 || entry.Tile > 255) {
-        throw std::runtime_error("The entry (" + std::to_string(entry.Dx) + ", " +
-                                 std::to_string(entry.Dy) + ", " + std::to_string(entry.Tile) +
-                                 ") does not fit a table's bytes.");
-    }
-}
-
 std::string Hex(const char* format, std::int32_t value) {
     char text[16];
     std::snprintf(text, sizeof text, format, static_cast<unsigned>(ByteOf(value)));
@@ -55,7 +45,8 @@ std::vector<NamedAnimation> Animations(const MetaspriteListing& listing) {
     std::vector<NamedAnimation> animations;
     for (const FrameTag& tag : listing.Tags) {
         const std::string symbol = listing.Name + "_anim_" + MakeIdentifier(tag.Name);
-        animations.push_back({Quoted(tag.Name), symbol, UpperAscii(symbol) + "_LENGTH", tag.Frames});
+        animations.push_back(
+            {Quoted(tag.Name), symbol, UpperAscii(symbol) + "_LENGTH", tag.Frames});
     }
     if (listing.MirroredFrom < listing.Frames.size()) {
         const std::size_t tags = animations.size();
@@ -90,8 +81,8 @@ std::string FrameSymbol(const MetaspriteListing& listing, std::size_t frame) {
 std::string Summary(const MetaspriteListing& listing) {
     const std::size_t frames = listing.Frames.size();
     std::string text = listing.Name + ": " + std::to_string(frames) + " frame" +
-                       (frames == 1 ? "" : "s") + " of " +
-                       (listing.Sprite8x16 ? "8x16" : "8x8") + " sprites";
+                       (frames == 1 ? "" : "s") + " of " + (listing.Sprite8x16 ? "8x16" : "8x8") +
+                       " sprites";
     if (listing.MirroredFrom < frames) {
         text += " (frames " + std::to_string(listing.MirroredFrom) + "-" +
                 std::to_string(frames - 1) + " mirror frames 0-" +
@@ -205,7 +196,7 @@ std::string FormatMetaspritesAsC(const MetaspriteListing& listing, const std::st
     for (std::size_t f = 0; f < listing.Frames.size(); ++f) {
         text += "\nconst unsigned char " + FrameSymbol(listing, f) + "[] = {\n";
         for (const MetaspriteEntry& entry : listing.Frames[f]) {
-            CheckEntry(entry);
+            CheckMetaspriteEntry(entry);
             text += "    " + Hex("0x%02X", entry.Dx) + ", " + Hex("0x%02X", entry.Dy) + ", " +
                     Hex("0x%02X", entry.Tile) + ", /* " + EntryNote(entry) + " */\n";
         }
@@ -225,8 +216,8 @@ std::string FormatMetaspritesAsC(const MetaspriteListing& listing, const std::st
 std::string FormatMetaspritesAsCHeader(const MetaspriteListing& listing) {
     const std::vector<NamedAnimation> animations = Animations(listing);
     const std::string guard = UpperAscii(listing.Name) + "_METASPRITES_H";
-    std::string text = "/* " + Summary(listing) + " */\n#ifndef " + guard + "\n#define " +
-                       guard + "\n\n";
+    std::string text =
+        "/* " + Summary(listing) + " */\n#ifndef " + guard + "\n#define " + guard + "\n\n";
     for (const Macro& macro : Macros(listing, animations)) {
         text += "#define " + macro.Name + " " + std::to_string(macro.Value) + "\n";
     }
@@ -262,72 +253,13 @@ std::string FormatMetaspritesAsAssembler(const MetaspriteListing& listing) {
     for (std::size_t f = 0; f < listing.Frames.size(); ++f) {
         text += FrameSymbol(listing, f) + ":\n";
         for (const MetaspriteEntry& entry : listing.Frames[f]) {
-            CheckEntry(entry);
+            CheckMetaspriteEntry(entry);
             text += ".db " + Hex("$%02X", entry.Dx) + "," + Hex("$%02X", entry.Dy) + "," +
                     Hex("$%02X", entry.Tile) + " ; " + EntryNote(entry) + "\n";
         }
         text += ".db " + Hex("$%02X", MetaspriteEnd) + "\n";
     }
     return text;
-}
-
-Bytes EncodeMetaspriteBin(const std::vector<std::vector<MetaspriteEntry>>& frames) {
-    Bytes file(2 * frames.size(), 0);
-    for (std::size_t f = 0; f < frames.size(); ++f) {
-        if (file.size() > 0xFFFF) {
-            throw std::runtime_error("Frame " + std::to_string(f) + " would start at byte " +
-                                     std::to_string(file.size()) +
-                                     ", past what a 16-bit offset reaches.");
-        }
-        file[2 * f] = static_cast<std::uint8_t>(file.size() & 0xFF);
-        file[2 * f + 1] = static_cast<std::uint8_t>(file.size() >> 8);
-        for (const MetaspriteEntry& entry : frames[f]) {
-            CheckEntry(entry);
-            file.insert(file.end(), {ByteOf(entry.Dx), ByteOf(entry.Dy), ByteOf(entry.Tile)});
-        }
-        file.push_back(MetaspriteEnd);
-    }
-    return file;
-}
-
-std::vector<std::vector<MetaspriteEntry>> DecodeMetaspriteBin(const Bytes& file) {
-    std::vector<std::vector<MetaspriteEntry>> frames;
-    if (file.empty()) {
-        return frames;
-    }
-    const auto wordAt = [&file](std::size_t at) {
-        return static_cast<std::size_t>(file[at] | (file[at + 1] << 8));
-    };
-    if (file.size() < 2 || wordAt(0) % 2 != 0 || wordAt(0) < 2 || wordAt(0) > file.size()) {
-        throw std::runtime_error("The first offset does not end the table of offsets within the "
-                                 "file.");
-    }
-    const std::size_t count = wordAt(0) / 2;
-    for (std::size_t f = 0; f < count; ++f) {
-        std::size_t at = wordAt(2 * f);
-        if (at < 2 * count || at >= file.size()) {
-            throw std::runtime_error("Frame " + std::to_string(f) + " starts at byte " +
-                                     std::to_string(at) + ", outside the frames.");
-        }
-        std::vector<MetaspriteEntry>& entries = frames.emplace_back();
-        while (true) {
-            if (at >= file.size()) {
-                throw std::runtime_error("Frame " + std::to_string(f) +
-                                         " runs off the end of the file.");
-            }
-            if (file[at] == MetaspriteEnd) {
-                break;
-            }
-            if (at + 3 > file.size()) {
-                throw std::runtime_error("Frame " + std::to_string(f) +
-                                         " runs off the end of the file.");
-            }
-            entries.push_back({static_cast<std::int8_t>(file[at]),
-                               static_cast<std::int8_t>(file[at + 1]), file[at + 2]});
-            at += 3;
-        }
-    }
-    return frames;
 }
 
 } // namespace kestrow

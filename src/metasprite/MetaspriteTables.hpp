@@ -1,8 +1,7 @@
 #pragma once
 
-#include "base/Bytes.hpp"
 #include "metasprite/Frames.hpp"
-#include "metasprite/Metasprites.hpp"
+#include "tiles/Metasprite.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,11 +11,9 @@
 
 namespace kestrow {
 
-// The frame tables as files. A frame's table is its entries as byte triples (dx, dy, tile), dx
-// and dy signed (two's complement), then the end marker 0x80 where the next dx would be: what
-// the console library's metasprite call walks, drawing each sprite at the call's x + dx, y + dy.
-
-inline constexpr std::uint8_t MetaspriteEnd = 0x80;
+// The frame tables as text, C or assembler: each frame's table (tiles/Metasprite.hpp) under a
+// symbol of its own, the tables by frame number, and the tags' animations. The binary form is
+// EncodeMetaspriteBin's.
 
 // The tables' forms, chosen by the file's extension.
 enum class MetaspriteTableForm {
@@ -56,12 +53,5 @@ std::string FormatMetaspritesAsC(const MetaspriteListing& listing, const std::st
 std::string FormatMetaspritesAsCHeader(const MetaspriteListing& listing);
 // The same symbols as labels, the macros as .define lines.
 std::string FormatMetaspritesAsAssembler(const MetaspriteListing& listing);
-
-// The binary form, and back; the first offset, which points just past the offsets, tells how
-// many frames there are. Encoding throws std::runtime_error when an offset would pass 65535 or
-// an entry leaves a byte; decoding throws when the offsets do not fit the file or a frame runs
-// off its end.
-Bytes EncodeMetaspriteBin(const std::vector<std::vector<MetaspriteEntry>>& frames);
-std::vector<std::vector<MetaspriteEntry>> DecodeMetaspriteBin(const Bytes& file);
 
 } // namespace kestrow

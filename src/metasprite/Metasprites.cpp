@@ -73,18 +73,19 @@ MetaspriteSet BuildMetasprites(const std::vector<SpriteFrame>& frames,
             const std::int32_t dx = place.X - frame.Origin.X;
             const std::int32_t dy = place.Y - frame.Origin.Y;
             if (std::max(std::abs(dx), std::abs(dy)) > MaxSpriteOffset) {
-                throw std::runtime_error(
-                    FrameName(f, frame) + " needs a sprite at " + std::to_string(dx) + "," +
-                    std::to_string(dy) + " from its origin " + std::to_string(frame.Origin.X) +
-                    "," + std::to_string(frame.Origin.Y) +
-                    ", but a table entry holds offsets of -127 to 127 only.");
+                throw std::runtime_error(FrameName(f, frame) + " needs a sprite at " +
+                                         std::to_string(dx) + "," + std::to_string(dy) +
+                                         " from its origin " + std::to_string(frame.Origin.X) +
+                                         "," + std::to_string(frame.Origin.Y) +
+                                         ", but a table entry holds offsets of -127 to 127 only.");
             }
             const std::size_t block = Store(store, BlockAt(frame, place, spriteHeight));
             const std::int64_t tile =
                 options.FirstTile + static_cast<std::int64_t>(block) * tilesPerBlock;
             if (tile + tilesPerBlock > SpriteTileCount) {
                 throw std::runtime_error(
-                    FrameName(f, frame) + " needs tile " + std::to_string(tile + tilesPerBlock - 1) +
+                    FrameName(f, frame) + " needs tile " +
+                    std::to_string(tile + tilesPerBlock - 1) +
                     ", past the 256 tiles of the sprite half (the tiles start at " +
                     std::to_string(options.FirstTile) + ").");
             }
@@ -97,8 +98,8 @@ MetaspriteSet BuildMetasprites(const std::vector<SpriteFrame>& frames,
         }
         if (built.Busiest.Sprites > MaxSpritesPerScanline) {
             set.Warnings.push_back(FrameName(f, frame) + " has " +
-                                   std::to_string(built.Busiest.Sprites) +
-                                   " sprites on its row " + std::to_string(built.Busiest.Row) +
+                                   std::to_string(built.Busiest.Sprites) + " sprites on its row " +
+                                   std::to_string(built.Busiest.Row) +
                                    "; the console shows 8 on a scanline and drops the rest.");
         }
     }
@@ -116,7 +117,8 @@ MetaspriteFigures SummariseMetasprites(const MetaspriteSet& set) {
         figures.FewestSprites = f == 0 ? sprites : std::min(figures.FewestSprites, sprites);
         figures.MostSprites = std::max(figures.MostSprites, sprites);
         figures.TotalSprites += sprites;
-        figures.GridFewest = f == 0 ? frame.GridSprites : std::min(figures.GridFewest, frame.GridSprites);
+        figures.GridFewest =
+            f == 0 ? frame.GridSprites : std::min(figures.GridFewest, frame.GridSprites);
         figures.GridMost = std::max(figures.GridMost, frame.GridSprites);
         figures.GridTotal += frame.GridSprites;
         if (frame.Busiest.Sprites > figures.Busiest.Sprites) {

@@ -2,6 +2,7 @@
 
 #include "metasprite/Cover.hpp"
 #include "metasprite/Frames.hpp"
+#include "tiles/Metasprite.hpp"
 #include "tiles/TileSet.hpp"
 
 #include <cstddef>
@@ -26,15 +27,6 @@ struct MetaspriteOptions {
     std::int32_t FirstTile = 0;
 };
 
-// One entry of a frame's table.
-struct MetaspriteEntry {
-    std::int32_t Dx = 0;
-    std::int32_t Dy = 0;
-    std::int32_t Tile = 0;
-
-    friend bool operator==(const MetaspriteEntry&, const MetaspriteEntry&) = default;
-};
-
 struct MetaspriteFrame {
     std::vector<MetaspriteEntry> Entries;
     std::vector<SpritePlace> Sprites; // the entries' sprites, in frame pixels
@@ -50,8 +42,6 @@ struct MetaspriteSet {
     std::vector<std::string> Warnings;
 };
 
-// The largest offset a table entry holds; -128 as dx is the table's end marker.
-inline constexpr std::int32_t MaxSpriteOffset = 127;
 // The sprite half of video memory holds this many tiles.
 inline constexpr std::int32_t SpriteTileCount = 256;
 // The console draws at most this many sprites, and this many on one scanline.

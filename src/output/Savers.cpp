@@ -2,13 +2,6 @@
 
 #include "base/Files.hpp"
 #include "base/Memory.hpp"
-#include "compress/ApLib.hpp"
-#include "compress/PsGaiden.hpp"
-#include "compress/RawBitplanes.hpp"
-#include "compress/Stc0.hpp"
-#include "compress/Stc4.hpp"
-#include "compress/Stm.hpp"
-#include "compress/Zx7.hpp"
 #include "tiles/Planar.hpp"
 #include "tiles/Tilemap.hpp"
 
@@ -37,56 +30,11 @@ Bytes Flatten(const std::vector<Element>& elements, Packer pack) {
     return bytes;
 }
 
-// A format that passed the support test but that no case below encodes.
+// A format that passed the support test but that has no codec in the catalogue.
 [[noreturn]] void ThrowUnhandledFormat(CompressionFormat format) {
     throw std::runtime_error(std::string(CompressionFormatName(format)) +
                              " has no case in this switch -- SupportsTiles/SupportsTilemap must "
                              "be out of sync with it.");
-}
-
-// The tiles are packed once into the flat planar stream, which every tile format encodes.
-Bytes EncodeTilesAs(const std::vector<Tile>& tiles, CompressionFormat format) {
-    Bytes planar = Flatten(tiles, PackTilePlanar);
-    switch (format) {
-    case CompressionFormat::Uncompressed:
-        return planar;
-    case CompressionFormat::Stc0:
-        return CompressStc0(planar);
-    case CompressionFormat::Stc4:
-        return CompressStc4(planar);
-    case CompressionFormat::PsGaiden:
-        return CompressPsGaidenTiles(planar);
-    case CompressionFormat::Zx7:
-        return CompressZx7(planar);
-    case CompressionFormat::ApLib:
-        return CompressApLib(planar);
-    case CompressionFormat::Raw1Bpp:
-        return CompressRaw1Bpp(planar);
-    case CompressionFormat::Raw2Bpp:
-        return CompressRaw2Bpp(planar);
-    default:
-        ThrowUnhandledFormat(format);
-    }
-}
-
-// The word stream is built from the offset indices, so compressed tilemaps carry them too. Every
-// index is range-tested, with or without an offset: a word keeps only 9 bits of it, and a map
-// naming tile 512 as tile 0 would show the wrong tiles without a word of warning.
-Bytes EncodeTilemapAs(const std::vector<TilemapEntry>& tilemap, std::int32_t tilesWide,
-                      CompressionFormat format, std::int32_t tileOffset) {
-    Bytes stream = Flatten(OffsetTilemapTileIndices(tilemap, tileOffset), PackTilemapEntry);
-    switch (format) {
-    case CompressionFormat::Uncompressed:
-        return stream;
-    case CompressionFormat::Zx7:
-        return CompressZx7(stream);
-    case CompressionFormat::ApLib:
-        return CompressApLib(stream);
-    case CompressionFormat::Stm:
-        return CompressStm(stream, tilesWide);
-    default:
-        ThrowUnhandledFormat(format);
-    }
 }
 
 } // namespace
@@ -96,7 +44,12 @@ std::vector<std::uint8_t> EncodeTilesBin(const std::vector<Tile>& tiles, Compres
         throw std::runtime_error(std::string(CompressionFormatName(format)) +
                                  " doesn't support tile data.");
     }
-    return EncodeTilesAs(tiles, format);
+    const CompressionFormatInfo* row = FindCompressionFormat(format);
+    if (row == nullptr || row->Tiles.Encode == nullptr) {
+        ThrowUnhandledFormat(format);
+    }
+    // Every tile format encodes the one flat planar stream.
+    return row->Tiles.Encode(Flatten(tiles, PackTilePlanar));
 }
 
 std::vector<std::uint8_t> EncodeTilemapBin(const std::vector<TilemapEntry>& tilemap,
@@ -106,7 +59,11 @@ std::vector<std::uint8_t> EncodeTilemapBin(const std::vector<TilemapEntry>& tile
         throw std::runtime_error(std::string(CompressionFormatName(format)) +
                                  " doesn't support tilemap data.");
     }
-    return EncodeTilemapAs(tilemap, tilesWide, format, tileOffset);
+    // The word stream is built from the offset indices, so compressed tilemaps carry them too.
+    // Every index is range-tested, with or without an offset: a word keeps only 9 bits of it, and
+    // a map naming tile 512 as tile 0 would show the wrong tiles without a word of warning.
+    const Bytes words = Flatten(OffsetTilemapTileIndices(tilemap, tileOffset), PackTilemapEntry);
+    return FindCompressionFormat(format)->Tilemap.Encode(words, tilesWide);
 }
 
 void SaveTilesBin(const std::string& path, const std::vector<Tile>& tiles,
@@ -117,6 +74,11 @@ void SaveTilesBin(const std::string& path, const std::vector<Tile>& tiles,
 void SaveTilemapBin(const std::string& path, const std::vector<TilemapEntry>& tilemap,
                     std::int32_t tilesWide, CompressionFormat format, std::int32_t tileOffset) {
     WriteBinaryFile(path, EncodeTilemapBin(tilemap, tilesWide, format, tileOffset));
+}
+
+void SavePaletteBin(const std::string& path, const std::vector<Color>& palette,
+                    PaletteFormat format) {
+    WriteBinaryFile(path, EncodePaletteBin(palette, format));
 }
 
 } // namespace kestrow

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "base/Bytes.hpp"
-#include "base/FormatCatalogue.hpp"
+#include "formats/FormatCatalogue.hpp"
+#include "palette/Palette.hpp"
 #include "tiles/TileSet.hpp"
 
 #include <cstdint>
@@ -25,5 +26,9 @@ void SaveTilesBin(const std::string& path, const std::vector<Tile>& tiles,
                   CompressionFormat format);
 void SaveTilemapBin(const std::string& path, const std::vector<TilemapEntry>& tilemap,
                     std::int32_t tilesWide, CompressionFormat format, std::int32_t tileOffset);
+// Writes EncodePaletteBin's bytes (palette/Palette.hpp) as the whole file. Throws
+// std::runtime_error for Cl123, which has no file form, or when the file can't be written.
+void SavePaletteBin(const std::string& path, const std::vector<Color>& palette,
+                    PaletteFormat format);
 
 } // namespace kestrow

@@ -6,7 +6,7 @@
 // stored and printed low byte first.
 #include "palette/Palette.hpp"
 
-#include "base/Files.hpp"
+#include "base/Text.hpp"
 
 #include <stdexcept>
 
@@ -38,7 +38,35 @@ std::string JoinPaletteItems(const std::vector<Color>& palette, AppendItem appen
     return text;
 }
 
+// The word of the one palette format that is no console's colour values.
+constexpr char Cl123Word[] = "cl123";
+
 } // namespace
+
+std::optional<PaletteFormat> ParsePaletteFormat(const std::string& word) {
+    if (const std::optional<Console> console = ParseConsole(word)) {
+        return PaletteFormatOf(*console);
+    }
+    if (ToLowerAscii(word) == Cl123Word) {
+        return PaletteFormat::Cl123;
+    }
+    return std::nullopt;
+}
+
+PaletteFormat PaletteFormatOf(Console console) {
+    return console == Console::MasterSystem ? PaletteFormat::Sms : PaletteFormat::Gg;
+}
+
+const char* PaletteFormatWord(PaletteFormat format) {
+    switch (format) {
+    case PaletteFormat::Sms:
+        return ConsoleWord(Console::MasterSystem);
+    case PaletteFormat::Gg:
+        return ConsoleWord(Console::GameGear);
+    default:
+        return Cl123Word;
+    }
+}
 
 std::uint8_t ToSmsColorByte(const Color& color) {
     return static_cast<std::uint8_t>(ToSmsLevel(color.R) | ToSmsLevel(color.G) << 2 |
@@ -142,7 +170,8 @@ std::vector<Color> DecodePaletteBin(const Bytes& file, PaletteFormat format) {
         }
         return colours;
     default:
-        throw std::runtime_error("A palette file is sms or gg; cl123 is a text format only.");
+        throw std::runtime_error("A palette file is " + ListConsoleWords("or") +
+                                 "; cl123 is a text format only.");
     }
 }
 
@@ -153,11 +182,6 @@ std::optional<std::size_t> FindNonSmsColourByte(const Bytes& file) {
         }
     }
     return std::nullopt;
-}
-
-void SavePaletteBin(const std::string& path, const std::vector<Color>& palette,
-                    PaletteFormat format) {
-    WriteBinaryFile(path, EncodePaletteBin(palette, format));
 }
 
 } // namespace kestrow

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/Bytes.hpp"
-#include "base/FormatCatalogue.hpp"
+#include "base/Console.hpp"
 #include "image/IndexedImage.hpp"
 
 #include <cstddef>
@@ -11,6 +11,22 @@
 #include <vector>
 
 namespace kestrow {
+
+// The forms a palette is written in: a console's colour values, as a file or as text (sms, gg),
+// or the symbolic cl123 constants, as text only. The values are part of the interface.
+enum class PaletteFormat : std::int32_t {
+    Sms = 0,
+    Gg = 1,
+    Cl123 = 2,
+};
+
+// The palette format a word selects, matched whole after ASCII lower-casing: a console's word
+// for its colour values, or cl123; nothing for any other word.
+std::optional<PaletteFormat> ParsePaletteFormat(const std::string& word);
+// The format of a console's colour values.
+PaletteFormat PaletteFormatOf(Console console);
+// The word that selects the format: sms, gg or cl123.
+const char* PaletteFormatWord(PaletteFormat format);
 
 // Master System colour byte: --BBGGRR, each channel rounded to the nearest of four levels.
 std::uint8_t ToSmsColorByte(const Color& color);
@@ -40,8 +56,5 @@ std::vector<Color> DecodePaletteBin(const Bytes& file, PaletteFormat format);
 // colour, having bit 6 or 7 set, as the low bytes of Game Gear colour words often have; nothing
 // when every byte is a colour.
 std::optional<std::size_t> FindNonSmsColourByte(const Bytes& file);
-// Writes EncodePaletteBin's bytes. Throws std::runtime_error on failure.
-void SavePaletteBin(const std::string& path, const std::vector<Color>& palette,
-                    PaletteFormat format);
 
 } // namespace kestrow

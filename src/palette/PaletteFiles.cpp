@@ -224,8 +224,8 @@ std::vector<Color> ParsePaletteFile(const Bytes& contents, const std::string& pa
         } else {
             throw std::runtime_error(
                 "Can't tell the format of palette file " + Quoted(path) +
-                ": give a JASC .pal, GIMP .gpl, Photoshop .act or .hex file, or --palette-format "
-                "sms|gg for a kestrow palette file.");
+                ": give a JASC .pal, GIMP .gpl, Photoshop .act or .hex file, or --palette-format " +
+                ConsoleWordChoice() + " for a kestrow palette file.");
         }
     }
     if (colours.empty()) {

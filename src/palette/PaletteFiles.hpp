@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/Bytes.hpp"
-#include "base/FormatCatalogue.hpp"
 #include "image/IndexedImage.hpp"
+#include "palette/Palette.hpp"
 
 #include <optional>
 #include <string>

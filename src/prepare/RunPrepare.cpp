@@ -2,17 +2,18 @@
 // the picture, and is the only part of the program that prints or picks the exit status.
 #include "prepare/RunPrepare.hpp"
 
+#include "base/Console.hpp"
 #include "base/Files.hpp"
-#include "base/FormatCatalogue.hpp"
 #include "base/Text.hpp"
 #include "frontend/CommandLine.hpp"
 #include "frontend/ExtractionOptions.hpp"
+#include "frontend/FormatOptions.hpp"
 #include "frontend/Messages.hpp"
 #include "image/Picture.hpp"
 #include "output/BmpWriter.hpp"
+#include "output/PngWriter.hpp"
 #include "palette/PaletteFiles.hpp"
 #include "quantise/PreparePicture.hpp"
-#include "readback/PngWriter.hpp"
 #include "readback/Render.hpp"
 
 #include <cstdio>
@@ -51,16 +52,10 @@ constexpr char Footer[] =
     "colour. Errors are one line on standard error with status 1, and no file is\n"
     "written.\n";
 
-// A mistake on the command line that the option library does not see.
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 struct PrepareArgs {
     std::string InputPath;
     std::string OutputPath;
-    std::string ConsoleWord = "sms";
+    std::string ConsoleWord = kestrow::ConsoleWord(Console::MasterSystem);
     std::string PalettePath;
     std::string PaletteFormatWord;
     std::string ColoursText = "16";
@@ -69,15 +64,11 @@ struct PrepareArgs {
     std::string PreviewPath;
 };
 
-Console ParseConsole(const std::string& word) {
-    const std::string folded = ToLowerAscii(word);
-    if (folded == "sms") {
-        return Console::Sms;
+Console ReadConsole(const std::string& word) {
+    if (const std::optional<Console> console = ParseConsole(word)) {
+        return *console;
     }
-    if (folded == "gg") {
-        return Console::Gg;
-    }
-    throw UsageError("--console takes sms or gg, not " + Quoted(word) + ".");
+    throw UsageError("--console takes " + ListConsoleWords("or") + ", not " + Quoted(word) + ".");
 }
 
 DitherMethod ParseDither(const std::string& word) {
@@ -115,7 +106,7 @@ void ReadTransparency(const std::string& text, PrepareOptions& options) {
 
 PrepareOptions ReadOptions(const PrepareArgs& args) {
     PrepareOptions options;
-    options.Target = ParseConsole(args.ConsoleWord);
+    options.Target = ReadConsole(args.ConsoleWord);
     const std::optional<std::int32_t> colours = ParseInteger(args.ColoursText);
     if (!colours || *colours < 1 || *colours > 16) {
         throw UsageError("--colours takes a whole number from 1 to 16, not " +
@@ -124,17 +115,15 @@ PrepareOptions ReadOptions(const PrepareArgs& args) {
     options.MaxColours = *colours;
     ReadTransparency(args.TransparentText, options);
     options.Dither = ParseDither(args.DitherWord);
+    RequireFileFor(args.PaletteFormatWord, "--palette-format", args.PalettePath, "--palette");
     if (args.PalettePath.empty()) {
-        if (!args.PaletteFormatWord.empty()) {
-            throw UsageError("--palette-format is given without --palette.");
-        }
         return options;
     }
     std::optional<PaletteFormat> kestrowFormat;
     if (!args.PaletteFormatWord.empty()) {
         kestrowFormat = ParsePaletteFormat(args.PaletteFormatWord);
         if (!kestrowFormat || *kestrowFormat == PaletteFormat::Cl123) {
-            throw UsageError("--palette-format takes sms or gg, not " +
+            throw UsageError("--palette-format takes " + ListConsoleWords("or") + ", not " +
                              Quoted(args.PaletteFormatWord) + ".");
         }
     }
@@ -184,7 +173,7 @@ std::string DescribeSource(PaletteSource source, Console target) {
     case PaletteSource::PaletteFile:
         return "from the palette file";
     default:
-        return target == Console::Sms ? "chosen for the Master System" : "chosen for the Game Gear";
+        return std::string("chosen for the ") + ConsoleName(target);
     }
 }
 
@@ -240,17 +229,20 @@ int RunPrepare(int argc, char** argv) {
         ->required()
         ->option_text("FILE");
     app.add_option("--console", args.ConsoleWord,
-                   "sms: Master System colours, 2 bits per channel (default); gg: Game Gear, "
-                   "4 bits per channel")
-        ->option_text("sms|gg");
+                   std::string(ConsoleWord(Console::MasterSystem)) + ": " +
+                       ConsoleName(Console::MasterSystem) +
+                       " colours, 2 bits per channel (default); " + ConsoleWord(Console::GameGear) +
+                       ": " + ConsoleName(Console::GameGear) + ", 4 bits per channel")
+        ->option_text(ConsoleWordChoice());
     app.add_option("--palette", args.PalettePath,
                    "use this palette in its order: JASC .pal, GIMP .gpl, Photoshop .act, .hex "
                    "(one RRGGBB a line), or a kestrow palette file with --palette-format")
         ->option_text("FILE");
     app.add_option("--palette-format", args.PaletteFormatWord,
-                   "the --palette file is a kestrow palette file: sms (one byte a colour) or gg "
-                   "(two bytes)")
-        ->option_text("sms|gg");
+                   std::string("the --palette file is a kestrow palette file: ") +
+                       ConsoleWord(Console::MasterSystem) + " (one byte a colour) or " +
+                       ConsoleWord(Console::GameGear) + " (two bytes)")
+        ->option_text(ConsoleWordChoice());
     app.add_option("--colours", args.ColoursText, "at most N colours, 1 to 16 (default 16)")
         ->option_text("N");
     app.add_option("--transparent", args.TransparentText,

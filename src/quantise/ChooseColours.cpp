@@ -364,7 +364,7 @@ std::vector<std::size_t> ChooseConsoleColours(const std::vector<WeightedColour>&
     const std::vector<std::size_t> frequent = MostFrequentConsoleColours(colours, gamut, count);
     std::vector<std::size_t> searched;
     std::vector<std::size_t> fromFrequent;
-    if (gamut.Target == Console::Sms) {
+    if (gamut.Target == Console::MasterSystem) {
         const DistanceTable distances(colours, gamut);
         searched = ImproveBySwaps(colours, distances, ChooseGreedily(colours, distances, count));
         fromFrequent = ImproveBySwaps(colours, distances, frequent);
@@ -380,7 +380,7 @@ std::vector<std::size_t> ChooseConsoleColours(const std::vector<WeightedColour>&
         fromFrequent = ImproveByMoves(colours, gamut, frequent);
         // The Master System's colours are Game Gear colours too (levels 0, 5, 10 and 15), so
         // its choice, moved on the finer grid, is a third start that can only help.
-        const ConsoleGamut sms = MakeConsoleGamut(Console::Sms);
+        const ConsoleGamut sms = MakeConsoleGamut(Console::MasterSystem);
         std::vector<std::size_t> fromSms;
         for (const std::size_t entry : ChooseConsoleColours(colours, sms, count)) {
             const Color& colour = sms.Colours[entry];

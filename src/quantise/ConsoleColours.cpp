@@ -14,7 +14,7 @@ struct GridShape {
 };
 
 GridShape ShapeOf(Console target) {
-    return target == Console::Sms ? GridShape{4, 2} : GridShape{16, 4};
+    return target == Console::MasterSystem ? GridShape{4, 2} : GridShape{16, 4};
 }
 
 } // namespace
@@ -25,7 +25,7 @@ ConsoleGamut MakeConsoleGamut(Console target) {
     const GridShape shape = ShapeOf(target);
     const int count = shape.Levels * shape.Levels * shape.Levels;
     for (int value = 0; value < count; ++value) {
-        const Color colour = target == Console::Sms
+        const Color colour = target == Console::MasterSystem
                                  ? FromSmsColorByte(static_cast<std::uint8_t>(value))
                                  : FromGgColorWord(static_cast<std::uint16_t>(value));
         gamut.Colours.push_back(colour);
@@ -52,7 +52,7 @@ std::size_t NearestConsoleColour(const ConsoleGamut& gamut, const Color& colour,
             best = entry;
         }
     };
-    if (gamut.Target == Console::Sms) {
+    if (gamut.Target == Console::MasterSystem) {
         for (std::size_t entry = 0; entry < gamut.Positions.size(); ++entry) {
             consider(entry);
         }

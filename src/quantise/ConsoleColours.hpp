@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Console.hpp"
 #include "image/IndexedImage.hpp"
 #include "quantise/Oklab.hpp"
 
@@ -8,15 +9,12 @@
 
 namespace kestrow {
 
-// The consoles whose colours a picture can be prepared for: the Master System shows 2 bits per
-// channel (levels 0, 85, 170, 255: 64 colours), the Game Gear 4 bits (n * 17: 4096 colours).
-enum class Console { Sms, Gg };
-
-// Every colour a console shows, with its Oklab position. Entry k is the colour of the console's
-// colour value k: the Master System byte --BBGGRR or the Game Gear word ----BBBBGGGGRRRR, so
-// kestrow's colour conversion gives each entry back its own value.
+// Every colour a console shows (the Master System: 2 bits per channel, levels 0, 85, 170, 255,
+// 64 colours; the Game Gear: 4 bits, n * 17, 4096 colours), with its Oklab position. Entry k is the
+// colour of the console's colour value k: the Master System byte --BBGGRR or the Game Gear word
+// ----BBBBGGGGRRRR, so kestrow's colour conversion gives each entry back its own value.
 struct ConsoleGamut {
-    Console Target = Console::Sms;
+    Console Target = Console::MasterSystem;
     std::vector<Color> Colours;
     std::vector<Lab> Positions;
     // The entries from darkest to lightest, with their lightness: the nearest-colour search

@@ -25,7 +25,7 @@ enum class DitherMethod {
 };
 
 struct PrepareOptions {
-    Console Target = Console::Sms;
+    Console Target = Console::MasterSystem;
     std::int32_t MaxColours = 16; // 1 to 16
     // The colours of a palette file, in its order: the output palette is exactly these.
     std::optional<std::vector<Color>> Palette;

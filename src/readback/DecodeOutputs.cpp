@@ -1,12 +1,7 @@
 #include "readback/DecodeOutputs.hpp"
 
-#include "decompress/ApLib.hpp"
-#include "decompress/PsGaiden.hpp"
-#include "decompress/RawBitplanes.hpp"
-#include "decompress/Stc0.hpp"
-#include "decompress/Stc4.hpp"
-#include "decompress/Stm.hpp"
-#include "decompress/Zx7.hpp"
+#include "base/Files.hpp"
+#include "base/Text.hpp"
 #include "tiles/Planar.hpp"
 #include "tiles/Tilemap.hpp"
 
@@ -15,60 +10,54 @@
 namespace kestrow {
 namespace {
 
-// The flat planar stream a tile file holds, before it is cut into tiles.
-Bytes DecodePlanarStream(const Bytes& file, CompressionFormat format) {
-    switch (format) {
-    case CompressionFormat::Uncompressed:
-        return file;
-    case CompressionFormat::Stc0:
-        return DecompressStc0(file);
-    case CompressionFormat::Stc4:
-        return DecompressStc4(file);
-    case CompressionFormat::PsGaiden:
-        return DecompressPsGaiden(file);
-    case CompressionFormat::Zx7:
-        return DecompressZx7(file);
-    case CompressionFormat::ApLib:
-        return DecompressApLib(file);
-    case CompressionFormat::Raw1Bpp:
-        return DecompressRaw1Bpp(file);
-    case CompressionFormat::Raw2Bpp:
-        return DecompressRaw2Bpp(file);
-    default:
+const CompressionFormatInfo& RowHolding(CompressionFormat format, FormatContents contents) {
+    const CompressionFormatInfo* row = FindCompressionFormat(format);
+    if (row == nullptr || !SupportsContents(format, contents)) {
         throw std::runtime_error(std::string(CompressionFormatName(format)) +
-                                 " doesn't support tile data.");
+                                 (contents == FormatContents::Tiles
+                                      ? " doesn't support tile data."
+                                      : " doesn't support tilemap data."));
+    }
+    return *row;
+}
+
+// Runs one decoder on a file's bytes, naming the file and the format when the data is broken.
+template <typename Decode>
+auto DecodeFile(const std::string& path, const Bytes& file, const std::string& formatName,
+                Decode decode) {
+    try {
+        return decode(file);
+    } catch (const std::runtime_error& error) {
+        throw std::runtime_error("Couldn't read " + Quoted(path) + " as " + formatName + ": " +
+                                 error.what());
     }
 }
 
 } // namespace
 
 std::vector<Tile> DecodeTilesBin(const Bytes& file, CompressionFormat format) {
-    return UnpackTilesPlanar(DecodePlanarStream(file, format));
+    return UnpackTilesPlanar(RowHolding(format, FormatContents::Tiles).Tiles.Decode(file));
 }
 
 DecodedTilemap DecodeTilemapBin(const Bytes& file, CompressionFormat format) {
-    DecodedTilemap decoded;
-    switch (format) {
-    case CompressionFormat::Uncompressed:
-        decoded.Entries = UnpackTilemapWords(file);
-        break;
-    case CompressionFormat::Zx7:
-        decoded.Entries = UnpackTilemapWords(DecompressZx7(file));
-        break;
-    case CompressionFormat::ApLib:
-        decoded.Entries = UnpackTilemapWords(DecompressApLib(file));
-        break;
-    case CompressionFormat::Stm: {
-        const StmDecoded stm = DecompressStm(file);
-        decoded.Entries = UnpackTilemapWords(stm.Words);
-        decoded.CellsWide = stm.Width;
-        break;
-    }
-    default:
-        throw std::runtime_error(std::string(CompressionFormatName(format)) +
-                                 " doesn't support tilemap data.");
-    }
-    return decoded;
+    TilemapStream stream = RowHolding(format, FormatContents::Tilemap).Tilemap.Decode(file);
+    return {UnpackTilemapWords(stream.Words), stream.CellsWide};
+}
+
+std::vector<Tile> ReadTilesFile(const std::string& path, CompressionFormat format) {
+    return DecodeFile(path, ReadWholeFile(path), CompressionFormatName(format),
+                      [&](const Bytes& file) { return DecodeTilesBin(file, format); });
+}
+
+DecodedTilemap ReadTilemapFile(const std::string& path, CompressionFormat format) {
+    return DecodeFile(path, ReadWholeFile(path), CompressionFormatName(format),
+                      [&](const Bytes& file) { return DecodeTilemapBin(file, format); });
+}
+
+std::vector<Color> DecodePaletteFile(const std::string& path, const Bytes& file,
+                                     PaletteFormat format) {
+    return DecodeFile(path, file, PaletteFormatWord(format),
+                      [&](const Bytes& bytes) { return DecodePaletteBin(bytes, format); });
 }
 
 } // namespace kestrow

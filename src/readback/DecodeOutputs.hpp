@@ -1,21 +1,23 @@
 #pragma once
 
 #include "base/Bytes.hpp"
-#include "base/FormatCatalogue.hpp"
+#include "formats/FormatCatalogue.hpp"
+#include "image/IndexedImage.hpp"
+#include "palette/Palette.hpp"
 #include "tiles/TileSet.hpp"
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace kestrow {
 
-// Reading tile and tilemap files back into the records they were made from, so that converted
-// data can be looked at again. Every function takes the whole file contents and throws
-// std::runtime_error (DecompressError for a broken compressed stream) with a complete message.
-// Palette files are read back by DecodePaletteBin (palette/Palette.hpp).
+// Reading tile, tilemap and palette files back into the records they were made from, so that
+// converted data can be looked at again, through the decoders of the format catalogue.
 
-// The tiles a tile file of the given format holds.
+// The tiles a tile file of the given format holds. Throws std::runtime_error (DecompressError
+// for a broken stream) with a complete message.
 std::vector<Tile> DecodeTilesBin(const Bytes& file, CompressionFormat format);
 
 struct DecodedTilemap {
@@ -25,5 +27,14 @@ struct DecodedTilemap {
 
 // The entries a tilemap file of the given format holds, tile numbers as stored.
 DecodedTilemap DecodeTilemapBin(const Bytes& file, CompressionFormat format);
+
+// The same for the file at `path`: reads it and decodes it. A broken file is refused with
+// "Couldn't read 'PATH' as FORMAT: reason".
+std::vector<Tile> ReadTilesFile(const std::string& path, CompressionFormat format);
+DecodedTilemap ReadTilemapFile(const std::string& path, CompressionFormat format);
+// The colours of a palette file's contents `file`, read from `path` (DecodePaletteBin, with the
+// file named in the message when it is broken).
+std::vector<Color> DecodePaletteFile(const std::string& path, const Bytes& file,
+                                     PaletteFormat format);
 
 } // namespace kestrow

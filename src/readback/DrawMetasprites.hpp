@@ -1,8 +1,7 @@
 #pragma once
 
 #include "image/IndexedImage.hpp"
-#include "metasprite/Frames.hpp"
-#include "metasprite/Metasprites.hpp"
+#include "tiles/Metasprite.hpp"
 #include "tiles/TileSet.hpp"
 
 #include <cstdint>
@@ -22,24 +21,17 @@ struct SpriteTiles {
     bool Sprite8x16 = false;
 };
 
-// Draws the table with its drawing position at `position` of the canvas; only the sprites'
+// Draws the table with its drawing position at pixel (x, y) of the canvas; only the sprites'
 // opaque pixels change it, and pixels past its edges are left out. Throws std::runtime_error
 // when an entry names a tile the tile file does not hold.
-void DrawMetasprite(IndexedImage& canvas, FramePoint position,
+void DrawMetasprite(IndexedImage& canvas, std::int32_t x, std::int32_t y,
                     const std::vector<MetaspriteEntry>& entries, const SpriteTiles& tiles);
 
-// The frame a table draws, cut to width x height pixels with the drawing position at `origin`:
-// what the sheet's frame should look like, colour 0 where nothing is drawn. Its palette is
-// `palette`.
-IndexedImage DrawFrame(std::int32_t width, std::int32_t height, FramePoint origin,
-                       const std::vector<MetaspriteEntry>& entries, const SpriteTiles& tiles,
-                       const std::vector<Color>& palette);
-
-// Every frame drawn at its place in the layout: frame i's table with its drawing position at
-// layout.FrameCorners[i] + origins[i]. Colour 0 where no frame draws; the palette padded to 16.
-IndexedImage RenderMetaspritePreview(const PreviewLayout& layout,
-                                     const std::vector<FramePoint>& origins,
-                                     const std::vector<std::vector<MetaspriteEntry>>& tables,
-                                     const SpriteTiles& tiles, const std::vector<Color>& palette);
+// The frame a table draws, cut to width x height pixels with the drawing position at
+// (originX, originY): what the sheet's frame should look like, colour 0 where nothing is drawn.
+// Its palette is `palette`.
+IndexedImage DrawFrame(std::int32_t width, std::int32_t height, std::int32_t originX,
+                       std::int32_t originY, const std::vector<MetaspriteEntry>& entries,
+                       const SpriteTiles& tiles, const std::vector<Color>& palette);
 
 } // namespace kestrow

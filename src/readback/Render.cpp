@@ -91,7 +91,7 @@ std::vector<Color> GreyRamp() {
 
 IndexedImage RenderTilemap(const std::vector<Tile>& tiles, const std::vector<TilemapEntry>& tilemap,
                            std::int32_t cellsWide, const std::vector<Color>& palette,
-                           const RenderOptions& options) {
+                           const ExtractionOptions& options) {
     if (tilemap.empty()) {
         throw std::runtime_error("The tilemap holds no cells.");
     }
@@ -126,7 +126,7 @@ IndexedImage RenderTilemap(const std::vector<Tile>& tiles, const std::vector<Til
 
 std::optional<std::int32_t> FindFittingTileOffset(const std::vector<TilemapEntry>& tilemap,
                                                   std::size_t tileCount,
-                                                  const RenderOptions& options) {
+                                                  const ExtractionOptions& options) {
     if (tilemap.empty()) {
         return std::nullopt;
     }

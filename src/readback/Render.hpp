@@ -15,14 +15,6 @@ namespace kestrow {
 // bank. Its palette is the given colours cut to 32 entries and padded with black to 16 (or to 32
 // when more than 16 were given), so every entry a pixel names exists.
 
-struct RenderOptions {
-    // The tile number at which the tile file is loaded: a tile number in the map minus this is
-    // the index in the tile list.
-    std::int32_t TileOffset = 0;
-    // Each cell is 8x16: tile N on top, N + 1 below; a vertical flip turns the whole block.
-    bool Sprite8x16 = false;
-};
-
 // Renders that would exceed this many pixels are refused rather than allocated.
 inline constexpr std::int64_t MaxRenderPixels = std::int64_t{1} << 26;
 
@@ -30,13 +22,16 @@ inline constexpr std::int64_t MaxRenderPixels = std::int64_t{1} << 26;
 // for looking at tiles without their palette.
 std::vector<Color> GreyRamp();
 
-// The screen a tilemap of cellsWide cells per row shows. Bit 11 of an entry selects entries
-// 16-31 only when the palette holds more than 16 colours. Throws std::runtime_error when the map
-// is empty or not whole rows, a cell names a tile the list does not hold, or the render is
+// The screen a tilemap of cellsWide cells per row shows, read with the options it was converted
+// with: of those, the tile offset is the tile number at which the tile list is loaded (a tile
+// number in the map minus the offset is the index in the list), and with 8x16 cells tile N is
+// drawn on top and N + 1 below, a vertical flip turning the whole block. Bit 11 of an entry selects
+// entries 16-31 only when the palette holds more than 16 colours. Throws std::runtime_error when
+// the map is empty or not whole rows, a cell names a tile the list does not hold, or the render is
 // too large.
 IndexedImage RenderTilemap(const std::vector<Tile>& tiles, const std::vector<TilemapEntry>& tilemap,
                            std::int32_t cellsWide, const std::vector<Color>& palette,
-                           const RenderOptions& options);
+                           const ExtractionOptions& options);
 
 // When the tile offset in `options` leaves a cell of the map outside the tile list, the offset
 // that would place every cell inside it: the smallest tile number in the map, if counting from it
@@ -44,7 +39,7 @@ IndexedImage RenderTilemap(const std::vector<Tile>& tiles, const std::vector<Til
 // given offset fits, or no offset does.
 std::optional<std::int32_t> FindFittingTileOffset(const std::vector<TilemapEntry>& tilemap,
                                                   std::size_t tileCount,
-                                                  const RenderOptions& options);
+                                                  const ExtractionOptions& options);
 
 // Every tile in order, cellsWide per row, unflipped, in palette entries 0-15; with sprite8x16
 // each cell holds a pair (tiles 2k and 2k + 1). Cells past the last tile show entry 0. Throws

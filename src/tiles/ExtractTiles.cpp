@@ -366,4 +366,15 @@ TileSet ExtractTilesAfter(std::vector<Tile> knownTiles, const IndexedImage& imag
                                                      mirror, spritePalette, inFrontOfSprites);
 }
 
+TileSet ExtractTiles(const IndexedImage& image, const ExtractionOptions& options) {
+    return ExtractTiles(image, options.RemoveDuplicates, options.Mirror, options.Sprite8x16,
+                        options.SpritePalette, options.InFrontOfSprites);
+}
+
+TileSet ExtractTilesAfter(std::vector<Tile> knownTiles, const IndexedImage& image,
+                          const ExtractionOptions& options) {
+    return ExtractTilesAfter(std::move(knownTiles), image, options.RemoveDuplicates, options.Mirror,
+                             options.Sprite8x16, options.SpritePalette, options.InFrontOfSprites);
+}
+
 } // namespace kestrow

@@ -36,8 +36,22 @@ struct TileSet {
     std::int32_t TilesHigh = 0;
 };
 
+// How an image is cut into tiles and how the tilemap words are marked: kestrow's options
+// -removedupes/-noremovedupes, -mirror/-nomirror, -sprite8x16, -spritepalette, -infrontofsprites
+// and -tileoffset, which every program that converts an image reads alike and passes on as one
+// value. TileOffset plays no part in extraction: it is added when a tilemap is saved.
+struct ExtractionOptions {
+    bool RemoveDuplicates = true;
+    bool Mirror = true;
+    bool Sprite8x16 = false;
+    bool SpritePalette = false;
+    bool InFrontOfSprites = false;
+    std::int32_t TileOffset = 0;
+};
+
 // Cuts the image into 8x8 cells (or 8x16 blocks), keeping each distinct content once and,
 // with mirror on, matching left-right, top-bottom and half-turn mirrored repeats.
+TileSet ExtractTiles(const IndexedImage& image, const ExtractionOptions& options);
 TileSet ExtractTiles(const IndexedImage& image, bool removeDuplicates, bool mirror, bool sprite8x16,
                      bool spritePalette, bool inFrontOfSprites);
 
@@ -48,6 +62,8 @@ TileSet ExtractTiles(const IndexedImage& image, bool removeDuplicates, bool mirr
 // mode the known tiles are taken as blocks of two from tile 0, so they must be an even number.
 // The result's Tiles are the known tiles followed by the new ones; ExtractTiles is the case of no
 // known tiles. Throws std::runtime_error for an odd number of known tiles in sprite mode.
+TileSet ExtractTilesAfter(std::vector<Tile> knownTiles, const IndexedImage& image,
+                          const ExtractionOptions& options);
 TileSet ExtractTilesAfter(std::vector<Tile> knownTiles, const IndexedImage& image,
                           bool removeDuplicates, bool mirror, bool sprite8x16, bool spritePalette,
                           bool inFrontOfSprites);

@@ -47,7 +47,7 @@ TEST(CheckCorpus, PaletteEntryFindingsAgreeWithTheRender) {
                 continue;
             }
             CheckOptions options;
-            options.SpritePalette = spritePalette;
+            options.Extraction.SpritePalette = spritePalette;
             bool reported = false;
             for (const Finding& finding : CheckConversion(image, tileSet, options)) {
                 reported = reported || IsPaletteEntryFault(finding);

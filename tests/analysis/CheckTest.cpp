@@ -76,9 +76,9 @@ std::vector<CheckCase> Cases() {
     };
     CheckOptions plain;
     CheckOptions spritePalette;
-    spritePalette.SpritePalette = true;
+    spritePalette.Extraction.SpritePalette = true;
     CheckOptions sprites;
-    sprites.Sprite8x16 = true;
+    sprites.Extraction.Sprite8x16 = true;
 
     IndexedImage twoTiles = Picture(16, 8, {Black, White});
     Put(twoTiles, 0, 0, 1);
@@ -93,14 +93,14 @@ std::vector<CheckCase> Cases() {
          "tile index field (0-511).\" Draw fewer distinct tiles, or split the picture."},
         false);
     CheckOptions offset511;
-    offset511.TileOffset = 511;
+    offset511.Extraction.TileOffset = 511;
     add("a tile offset past 511", twoTiles, offset511,
         {"error: with -tileoffset 511 the tilemap's tile numbers run from 511 to 512, outside the "
          "0-511 that a tilemap word holds: kestrow refuses the tilemap: \"Tile index 1 + offset "
          "511 = 512, which doesn't fit in the tilemap's 9-bit tile index field (0-511).\" Give a "
          "-tileoffset from 0 to 510."});
     CheckOptions offsetBelow0;
-    offsetBelow0.TileOffset = -1;
+    offsetBelow0.Extraction.TileOffset = -1;
     add("a tile offset below 0", twoTiles, offsetBelow0,
         {"error: with -tileoffset -1 the tilemap's tile numbers run from -1 to 0, outside the "
          "0-511 that a tilemap word holds: kestrow refuses the tilemap: \"Tile index 0 + offset "
@@ -171,7 +171,7 @@ std::vector<CheckCase> Cases() {
         false);
     add("448 tiles", Picture(8 * 448, 8, {Black}), plain, {}, false);
     CheckOptions offset256;
-    offset256.TileOffset = 256;
+    offset256.Extraction.TileOffset = 256;
     add("200 tiles from tile 256", Picture(8 * 200, 8, {Black}), offset256,
         {"warning: at -tileoffset 256 the 200 tiles take tile numbers 256-455, past the 448 " +
          UsualLayout +
@@ -229,14 +229,14 @@ std::vector<CheckCase> Cases() {
     add("the same colours on the Master System", ggAlike, plain, {});
 
     CheckOptions oddOffset = sprites;
-    oddOffset.TileOffset = 3;
+    oddOffset.Extraction.TileOffset = 3;
     add("8x16 pairs from an odd tile", Picture(8, 16, {Black}), oddOffset,
         {"warning: with -sprite8x16 and the odd -tileoffset 3, every 8x16 pair starts at an odd "
          "tile number, but in 8x16 sprite mode the hardware clears bit 0 of a sprite's tile "
          "number: a sprite of tile N shows tile N-1 above tile N, the lower half of the pair "
          "before it over its own upper half. Load the tiles at an even tile number."});
     CheckOptions across256 = sprites;
-    across256.TileOffset = 254;
+    across256.Extraction.TileOffset = 254;
     IndexedImage twoBlocks = Picture(8, 32, {Black, White});
     Put(twoBlocks, 0, 16, 1);
     add("8x16 sprite tiles across tile 256", twoBlocks, across256,
@@ -250,8 +250,9 @@ std::vector<CheckCase> Cases() {
 TEST(CheckConversion, FindsWhatTheConsoleShowsWrong) {
     for (const CheckCase& c : Cases()) {
         SCOPED_TRACE(c.Name);
-        const TileSet tileSet = ExtractTiles(c.Image, c.RemoveDuplicates, true,
-                                             c.Options.Sprite8x16, c.Options.SpritePalette, false);
+        ExtractionOptions extraction = c.Options.Extraction;
+        extraction.RemoveDuplicates = c.RemoveDuplicates;
+        const TileSet tileSet = ExtractTiles(c.Image, extraction);
         EXPECT_EQ(Lines(CheckConversion(c.Image, tileSet, c.Options)), c.Expected);
     }
 }

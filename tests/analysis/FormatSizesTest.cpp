@@ -1,5 +1,6 @@
 #include "analysis/FormatSizes.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace kestrow {
@@ -29,8 +30,17 @@ TileSet RepeatedTile(std::int32_t cellsWide, std::uint8_t colour) {
 
 TEST(MeasureFormatSizes, ListsEveryFormatOnceSmallestFirstThenRefusals) {
     const FormatSizeTable table = MeasureFormatSizes(RepeatedTile(40, 3), 0);
-    ASSERT_EQ(table.Tiles.size(), 8u);
-    ASSERT_EQ(table.Tilemap.size(), 4u);
+    // One row per format of the catalogue that holds the kind of data, and no other.
+    for (const CompressionFormatInfo& format : CompressionFormatTable()) {
+        SCOPED_TRACE(format.Name);
+        const auto rows = [&](const std::vector<FormatSize>& sizes) {
+            return std::count_if(sizes.begin(), sizes.end(), [&](const FormatSize& size) {
+                return size.Format == format.Format;
+            });
+        };
+        EXPECT_EQ(rows(table.Tiles), SupportsTiles(format.Format) ? 1 : 0);
+        EXPECT_EQ(rows(table.Tilemap), SupportsTilemap(format.Format) ? 1 : 0);
+    }
     for (const auto* sizes : {&table.Tiles, &table.Tilemap}) {
         bool refusalSeen = false;
         for (std::size_t i = 0; i < sizes->size(); ++i) {

@@ -108,7 +108,7 @@ void ExpectEveryMapRendersItsImage(const BankRun& run, const test::ScratchDir& d
         }
     }
 
-    RenderOptions options;
+    ExtractionOptions options;
     options.TileOffset = run.TileOffset;
     options.Sprite8x16 = run.Sprite8x16;
     for (const std::string& name : run.Images) {

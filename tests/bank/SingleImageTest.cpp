@@ -2,6 +2,7 @@
 // palette, byte for byte, in every format and with each set of extraction options; where kestrow
 // refuses a file, kestrow-bank refuses the run and writes nothing. Checked against the kestrow
 // binary on the sample image, and on the homebrew corpus when it is present.
+#include "formats/FormatCatalogue.hpp"
 #include "support/CorpusTable.hpp"
 #include "support/TestFiles.hpp"
 
@@ -16,9 +17,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const TileWords[] = {"uncompressed", "stc0",  "stc4", "psgaiden",
-                                 "zx7",          "aplib", "1bpp", "2bpp"};
-const char* const TilemapWords[] = {"uncompressed", "zx7", "aplib", "stm"};
+// The first word of every format of the catalogue that holds the contents.
+std::vector<std::string> WordsOfFormatsHolding(FormatContents contents) {
+    std::vector<std::string> words;
+    for (const CompressionFormatInfo& format : CompressionFormatTable()) {
+        if (SupportsContents(format.Format, contents)) {
+            words.emplace_back(format.Words.front());
+        }
+    }
+    return words;
+}
+
+const std::vector<std::string> TileWords = WordsOfFormatsHolding(FormatContents::Tiles);
+const std::vector<std::string> TilemapWords = WordsOfFormatsHolding(FormatContents::Tilemap);
 
 const std::vector<std::vector<std::string>> OptionSets = {
     {},
@@ -84,8 +95,8 @@ void ExpectSameAsKestrowForEachOptionSet(const std::string& image, std::size_t n
         SCOPED_TRACE("option set " + std::to_string(set));
         const std::size_t pick = number + 3 * set;
         ExpectSameAsKestrow(image, OptionSets[set],
-                            {TileWords[pick % std::size(TileWords)],
-                             TilemapWords[pick % std::size(TilemapWords)],
+                            {TileWords[pick % TileWords.size()],
+                             TilemapWords[pick % TilemapWords.size()],
                              pick % 2 == 0 ? "sms" : "gg"},
                             dir);
     }
@@ -95,11 +106,11 @@ TEST(BankSingleImage, WritesWhatKestrowWritesForTheSample) {
     const test::ScratchDir dir;
     const std::string sample = std::string(KESTROW_SOURCE_DIR) + "/samples/demo.bmp";
     for (const std::vector<std::string>& options : OptionSets) {
-        for (std::size_t i = 0; i < std::size(TileWords); ++i) {
-            ExpectSameAsKestrow(sample, options,
-                                {TileWords[i], TilemapWords[i % std::size(TilemapWords)],
-                                 i % 2 == 0 ? "gg" : "sms"},
-                                dir);
+        for (std::size_t i = 0; i < TileWords.size(); ++i) {
+            ExpectSameAsKestrow(
+                sample, options,
+                {TileWords[i], TilemapWords[i % TilemapWords.size()], i % 2 == 0 ? "gg" : "sms"},
+                dir);
         }
     }
 }

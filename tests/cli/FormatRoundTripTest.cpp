@@ -1,19 +1,17 @@
-// Saves one image's tiles and tilemap from the command line in every format and decodes each file
-// back to the uncompressed one written by the same run settings.
+// Saves one image's tiles and tilemap from the command line in every format of the catalogue and
+// decodes each file with the format's decoder: a format claims tiles (or a tilemap) exactly when
+// kestrow saves them in it and its decoder gives back the uncompressed file of the same run
+// settings; a format that does not claim them is refused.
 
-#include "decompress/ApLib.hpp"
-#include "decompress/PsGaiden.hpp"
-#include "decompress/RawBitplanes.hpp"
-#include "decompress/Stc0.hpp"
-#include "decompress/Stc4.hpp"
-#include "decompress/Stm.hpp"
-#include "decompress/Zx7.hpp"
+#include "formats/FormatCatalogue.hpp"
 #include "support/TestFiles.hpp"
 #include "support/TileSamples.hpp"
 
-#include <functional>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace kestrow {
 namespace {
@@ -43,7 +41,7 @@ IndexedImage MakePicture() {
     return image;
 }
 
-TEST(FormatRoundTrip, EveryTileFormatDecodesToTheUncompressedFile) {
+TEST(FormatRoundTrip, EveryFormatHoldingTilesDecodesToTheUncompressedFile) {
     test::ScratchDir dir;
     test::WriteFileBytes(dir.File("in.bmp"), test::BuildBmpOf(MakePicture()));
     ASSERT_EQ(test::RunKestrow({"in.bmp", "-savetiles", "plain.bin"}, dir.Path()).ExitStatus, 0);
@@ -51,30 +49,27 @@ TEST(FormatRoundTrip, EveryTileFormatDecodesToTheUncompressedFile) {
     ASSERT_EQ(planar.size() % 32, 0u);
     ASSERT_GT(planar.size(), 32u * 4);
 
-    const struct {
-        std::string Word;
-        std::function<Bytes(const Bytes&)> Decode;
-        Bytes Expected;
-    } cases[] = {
-        {"zx7", [](const Bytes& b) { return DecompressZx7(b); }, planar},
-        {"aplib", [](const Bytes& b) { return DecompressApLib(b); }, planar},
-        {"psgaiden", [](const Bytes& b) { return DecompressPsGaiden(b); }, planar},
-        {"stc0", [](const Bytes& b) { return DecompressStc0(b); }, planar},
-        {"stc4", [](const Bytes& b) { return DecompressStc4(b); }, planar},
-        {"1bpp", [](const Bytes& b) { return DecompressRaw1Bpp(b); },
-         test::KeepLowBitplanes(planar, 1)},
-        {"2bpp", [](const Bytes& b) { return DecompressRaw2Bpp(b); },
-         test::KeepLowBitplanes(planar, 2)},
-    };
-    for (const auto& c : cases) {
-        const auto run =
-            test::RunKestrow({"in.bmp", "-savetiles", "t." + c.Word, c.Word}, dir.Path());
-        ASSERT_EQ(run.ExitStatus, 0) << c.Word << ": " << run.Err;
-        EXPECT_EQ(c.Decode(test::ReadFileBytes(dir.File("t." + c.Word))), c.Expected) << c.Word;
+    for (const CompressionFormatInfo& format : CompressionFormatTable()) {
+        const std::string word(format.Words.front());
+        SCOPED_TRACE(word);
+        const auto run = test::RunKestrow({"in.bmp", "-savetiles", "t." + word, word}, dir.Path());
+        if (format.Tiles.Encode == nullptr) {
+            EXPECT_FALSE(SupportsTiles(format.Format));
+            EXPECT_EQ(run.ExitStatus, 1);
+            EXPECT_EQ(run.Err, "Couldn't save tiles: " + std::string(format.Name) +
+                                   " doesn't support tile data.\n");
+            EXPECT_FALSE(std::filesystem::exists(dir.File("t." + word)));
+            continue;
+        }
+        EXPECT_TRUE(SupportsTiles(format.Format));
+        ASSERT_EQ(run.ExitStatus, 0) << run.Err;
+        // The picture has four colours, which 2bpp keeps whole and 1bpp only in part.
+        EXPECT_EQ(format.Tiles.Decode(test::ReadFileBytes(dir.File("t." + word))),
+                  test::KeepLowBitplanes(planar, static_cast<std::size_t>(format.Tiles.Bitplanes)));
     }
 }
 
-TEST(FormatRoundTrip, EveryTilemapFormatDecodesToTheUncompressedFileWithTheOffset) {
+TEST(FormatRoundTrip, EveryFormatHoldingATilemapDecodesToTheUncompressedFileWithTheOffset) {
     test::ScratchDir dir;
     test::WriteFileBytes(dir.File("in.bmp"), test::BuildBmpOf(MakePicture()));
     const std::vector<std::string> options = {"-tileoffset", "300", "-spritepalette"};
@@ -87,23 +82,26 @@ TEST(FormatRoundTrip, EveryTilemapFormatDecodesToTheUncompressedFileWithTheOffse
     const Bytes words = test::ReadFileBytes(dir.File("plain.bin"));
     ASSERT_EQ(words.size(), 6u * 3 * 2);
 
-    const struct {
-        std::string Word;
-        std::function<Bytes(const Bytes&)> Decode;
-    } cases[] = {
-        {"zx7", [](const Bytes& b) { return DecompressZx7(b); }},
-        {"aplib", [](const Bytes& b) { return DecompressApLib(b); }},
-        {"stm",
-         [](const Bytes& b) {
-             const StmDecoded decoded = DecompressStm(b);
-             EXPECT_EQ(decoded.Width, 6);
-             return decoded.Words;
-         }},
-    };
-    for (const auto& c : cases) {
-        const auto run = test::RunKestrow(args("m." + c.Word, c.Word), dir.Path());
-        ASSERT_EQ(run.ExitStatus, 0) << c.Word << ": " << run.Err;
-        EXPECT_EQ(c.Decode(test::ReadFileBytes(dir.File("m." + c.Word))), words) << c.Word;
+    for (const CompressionFormatInfo& format : CompressionFormatTable()) {
+        const std::string word(format.Words.front());
+        SCOPED_TRACE(word);
+        const auto run = test::RunKestrow(args("m." + word, word), dir.Path());
+        if (format.Tilemap.Encode == nullptr) {
+            EXPECT_FALSE(SupportsTilemap(format.Format));
+            EXPECT_EQ(run.ExitStatus, 1);
+            EXPECT_EQ(run.Err, "Couldn't save tilemap: " + std::string(format.Name) +
+                                   " doesn't support tilemap data.\n");
+            EXPECT_FALSE(std::filesystem::exists(dir.File("m." + word)));
+            continue;
+        }
+        EXPECT_TRUE(SupportsTilemap(format.Format));
+        ASSERT_EQ(run.ExitStatus, 0) << run.Err;
+        const TilemapStream decoded =
+            format.Tilemap.Decode(test::ReadFileBytes(dir.File("m." + word)));
+        EXPECT_EQ(decoded.Words, words);
+        if (decoded.CellsWide) {
+            EXPECT_EQ(*decoded.CellsWide, 6);
+        }
     }
 }
 

@@ -44,7 +44,7 @@ TEST(TakeExtractionOptions, LeavesTheArgumentsAsTheyWereOnAMistake) {
     try {
         TakeExtractionOptions(args, 1);
         ADD_FAILURE() << "taken";
-    } catch (const OptionError& error) {
+    } catch (const UsageError& error) {
         EXPECT_STREQ(error.what(), "-tileoffset needs an integer, got '-sprite8x16'.");
     }
     EXPECT_EQ(args, given);

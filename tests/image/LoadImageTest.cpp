@@ -1,5 +1,5 @@
 #include "image/IndexedImage.hpp"
-#include "readback/PngWriter.hpp"
+#include "output/PngWriter.hpp"
 #include "support/TestFiles.hpp"
 
 #include <algorithm>

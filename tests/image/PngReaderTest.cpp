@@ -1,7 +1,7 @@
 // Indexed PNGs keep their palette order, their tRNS opacity and every pixel's entry.
 #include "image/PngReader.hpp"
 
-#include "readback/PngWriter.hpp"
+#include "output/PngWriter.hpp"
 #include "support/PngFiles.hpp"
 #include "support/TestFiles.hpp"
 

@@ -146,8 +146,8 @@ TEST_F(InspectProgram, HelpGoesToStandardOutputWithStatus0) {
         const test::ProcessResult result = RunInspect(args, Dir.Path());
         EXPECT_EQ(result.ExitStatus, 0) << args.back();
         EXPECT_EQ(result.Out.rfind("Usage: kestrow-inspect render", 0), 0u) << result.Out;
-        for (const char* note : {"stmcompr (any case)", "Bit 11 of a tilemap word",
-                                 "-infrontofsprites, -tileoffset N", "--version"}) {
+        for (const char* note :
+             {"stmcompr (any case)", "Bit 11 of a tilemap word", "-tileoffset N", "--version"}) {
             EXPECT_NE(result.Out.find(note), std::string::npos) << note;
         }
         EXPECT_EQ(result.Err, "");

@@ -3,6 +3,7 @@
 // no sprite without an opaque pixel, never more sprites than the grid, and as few as the best
 // choice of bands found by trying every one.
 #include "metasprite/Cover.hpp"
+
 #include "support/SpriteArt.hpp"
 
 #include <algorithm>
@@ -81,9 +82,9 @@ TEST(CoverFrame, PlacesSpritesAsWorkedOut) {
 
 TEST(CoverFrame, AmongEqualCoversReusesStoredBlocks) {
     // One opaque run of rows 2-5: a sprite at row 0, 1 or 2 covers it alone.
-    const SpriteFrame frame = FrameOfArt({"........", "........", "12341234", "43214321",
-                                          "12341234", "43214321", "........", "........",
-                                          "........", "........"});
+    const SpriteFrame frame =
+        FrameOfArt({"........", "........", "12341234", "43214321", "12341234", "43214321",
+                    "........", "........", "........", "........"});
     EXPECT_EQ(Cover(frame, 8, SpriteLayout::Packed), (std::vector<SpritePlace>{{0, 2}}));
     const SpriteBlock stored = BlockAt(frame, {0, 1}, 8);
     EXPECT_EQ(CoverFrame(frame, 8, SpriteLayout::Packed,
@@ -160,7 +161,8 @@ TEST(CoverFrame, RandomFramesAreCoveredExactlyOnceWithTheFewestSprites) {
     for (int round = 0; round < 300; ++round) {
         const std::int32_t spriteHeight = round % 3 == 0 ? 16 : 8;
         const auto width = static_cast<std::int32_t>(4 + random() % 29);
-        const auto height = static_cast<std::int32_t>(4 + random() % (spriteHeight == 16 ? 37 : 21));
+        const auto height =
+            static_cast<std::int32_t>(4 + random() % (spriteHeight == 16 ? 37 : 21));
         const SpriteFrame frame = test::RandomBlobFrame(random, width, height);
         SCOPED_TRACE("round " + std::to_string(round));
         const std::vector<SpritePlace> packed = Cover(frame, spriteHeight, SpriteLayout::Packed);
@@ -179,8 +181,8 @@ TEST(CoverFrame, RandomFramesAreCoveredExactlyOnceWithTheFewestSprites) {
                         showsSomething = showsSomething || frame.Pixels[at] != 0;
                     }
                 }
-                EXPECT_TRUE(showsSomething) << "a sprite at " << sprite.X << "," << sprite.Y
-                                            << " shows no opaque pixel";
+                EXPECT_TRUE(showsSomething)
+                    << "a sprite at " << sprite.X << "," << sprite.Y << " shows no opaque pixel";
             }
             for (std::size_t at = 0; at < shown.size(); ++at) {
                 if (frame.Pixels[at] != 0) {

@@ -1,6 +1,7 @@
 // Sheets cut into frames: the grid's order across sheets, the pixels and origins of plain and
 // trimmed frames, the mirror, the preview's layout, and the refusals that name the sheet or frame.
 #include "metasprite/Frames.hpp"
+
 #include "support/SpriteArt.hpp"
 
 #include <gtest/gtest.h>
@@ -64,12 +65,18 @@ TEST(Frames, RefusesFramesOutsideTheSheetAndColoursPast15) {
     SpriteSheet sheet = SheetOfArt("s.png", {"1111", "1111"});
     sheet.Image.Pixels[6] = 16;
     const std::vector<SpriteSheet> sheets = {sheet};
-    ExpectRefusal([&] { CutFrames(sheets, {{0, 3, 0, 2, 2, 2, 2, 0, 0, ""}}, std::nullopt); },
-                  "Frame 0 ('s.png' at 3,0) takes the 2x2 pixels at 3,0, outside the 4x2 pixels "
-                  "of 's.png'.");
-    ExpectRefusal([&] { CutFrames(sheets, {{0, 0, 0, 2, 2, 3, 2, 2, 0, "f"}}, std::nullopt); },
-                  "Frame 0 ('f') puts its 2x2 pixels at 2,0 of a 3x2 frame, where they do not "
-                  "fit.");
+    ExpectRefusal(
+        [&] {
+            CutFrames(sheets, {{0, 3, 0, 2, 2, 2, 2, 0, 0, ""}}, std::nullopt);
+        },
+        "Frame 0 ('s.png' at 3,0) takes the 2x2 pixels at 3,0, outside the 4x2 pixels "
+        "of 's.png'.");
+    ExpectRefusal(
+        [&] {
+            CutFrames(sheets, {{0, 0, 0, 2, 2, 3, 2, 2, 0, "f"}}, std::nullopt);
+        },
+        "Frame 0 ('f') puts its 2x2 pixels at 2,0 of a 3x2 frame, where they do not "
+        "fit.");
     ExpectRefusal(
         [&] {
             CutFrames(sheets, {{0, 0, 0, 2, 2, 2, 2, 0, 0, ""}, {0, 2, 0, 2, 2, 2, 2, 0, 0, ""}},
@@ -96,9 +103,9 @@ TEST(Frames, PreviewStacksSheetsAndPutsMirrorsBesideThem) {
     const PreviewLayout plain = LayOutPreview(sheets, rects, 0);
     EXPECT_EQ(plain.Width, 4);
     EXPECT_EQ(plain.Height, 5);
-    EXPECT_EQ(plain.FrameCorners,
-              (std::vector<FramePoint>{{0, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {0, 3}, {0, 4},
-                                       {1, -1}}));
+    EXPECT_EQ(
+        plain.FrameCorners,
+        (std::vector<FramePoint>{{0, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {0, 3}, {0, 4}, {1, -1}}));
     const PreviewLayout mirrored = LayOutPreview(sheets, rects, 2);
     EXPECT_EQ(mirrored.Width, 8);
     ASSERT_EQ(mirrored.FrameCorners.size(), rects.size() + 2);

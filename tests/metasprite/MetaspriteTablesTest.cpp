@@ -1,8 +1,6 @@
-// The frame tables as files, written out by hand from their forms: a frame is (dx, dy, tile)
-// byte triples, dx and dy in two's complement, then 0x80; the binary form leads with a
-// little-endian offset per frame from the file's start.
+// The frame tables as text, written out by hand: a frame is (dx, dy, tile) byte triples, dx and
+// dy in two's complement, then 0x80, under symbols named after the prefix, the frames and tags.
 #include "metasprite/MetaspriteTables.hpp"
-#include "support/Bytes.hpp"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -11,8 +9,6 @@
 
 namespace kestrow {
 namespace {
-
-using test::Bytes;
 
 // Two frames and their mirrors (frames 2 and 3), with offsets at both ends of their range, an
 // empty frame, and a tag whose name is no identifier as it stands.
@@ -152,42 +148,12 @@ TEST(MetaspriteTables, LongListsWrapEightToALine) {
     EXPECT_NE(FormatMetaspritesAsC(listing, "n.h")
                   .find("[9] = {\n    " + eight + ",\n    n_frame_8\n};\n"),
               std::string::npos);
-    EXPECT_NE(FormatMetaspritesAsAssembler(listing).find("n_frames:\n.dw " + eight +
-                                                         "\n.dw n_frame_8\n"),
-              std::string::npos);
+    EXPECT_NE(
+        FormatMetaspritesAsAssembler(listing).find("n_frames:\n.dw " + eight + "\n.dw n_frame_8\n"),
+        std::string::npos);
 }
 
-TEST(MetaspriteTables, BinaryFormBothWays) {
-    const Bytes expected = {0x08, 0x00, 0x0F, 0x00, 0x13, 0x00, 0x17, 0x00,  // offsets
-                            0xF8, 0xFC, 0x0A, 0x00, 0xFC, 0x0B, 0x80,        // frame 0
-                            0x7F, 0x81, 0xFF, 0x80,                          // frame 1
-                            0x81, 0x00, 0x00, 0x80,                          // frame 2
-                            0x80};                                           // frame 3
-    EXPECT_EQ(EncodeMetaspriteBin(Hero().Frames), expected);
-    EXPECT_EQ(DecodeMetaspriteBin(expected), Hero().Frames);
-    EXPECT_EQ(EncodeMetaspriteBin({}), Bytes{});
-    EXPECT_TRUE(DecodeMetaspriteBin({}).empty());
-}
-
-TEST(MetaspriteTables, RefusesWhatTheFormsCannotHold) {
-    const struct {
-        Bytes File;
-        std::string Message;
-    } broken[] = {
-        {{0x08}, "The first offset does not end the table of offsets within the file."},
-        {{0x03, 0x00, 0x80}, "The first offset does not end the table of offsets within the file."},
-        {{0x02, 0x00}, "Frame 0 starts at byte 2, outside the frames."},
-        {{0x04, 0x00, 0x01, 0x00, 0x80}, "Frame 1 starts at byte 1, outside the frames."},
-        {{0x02, 0x00, 0x01, 0x02}, "Frame 0 runs off the end of the file."},
-    };
-    for (const auto& c : broken) {
-        try {
-            DecodeMetaspriteBin(c.File);
-            ADD_FAILURE() << "no refusal: " << c.Message;
-        } catch (const std::runtime_error& error) {
-            EXPECT_EQ(error.what(), c.Message);
-        }
-    }
+TEST(MetaspriteTables, RefusesTagsThatGiveOneSymbol) {
     const auto refusal = [](auto run) -> std::string {
         try {
             run();
@@ -196,17 +162,6 @@ TEST(MetaspriteTables, RefusesWhatTheFormsCannotHold) {
         }
         return "no refusal";
     };
-    EXPECT_EQ(refusal([] { EncodeMetaspriteBin({{{-128, 0, 0}}}); }),
-              "The entry (-128, 0, 0) does not fit a table's bytes.");
-    EXPECT_EQ(refusal([] { EncodeMetaspriteBin({{{0, 0, 256}}}); }),
-              "The entry (0, 0, 256) does not fit a table's bytes.");
-    // 13000 frames of one entry each: 26000 bytes of offsets, then 4 bytes a frame.
-    EXPECT_EQ(refusal([] {
-                  EncodeMetaspriteBin(std::vector<std::vector<MetaspriteEntry>>(
-                      13000, std::vector<MetaspriteEntry>{{0, 0, 0}}));
-              }),
-              "Frame 9884 would start at byte 65536, past what a 16-bit offset reaches.");
-
     MetaspriteListing clash = Hero();
     clash.Tags = {{"walk left", {0}}, {"walk-left", {1}}};
     EXPECT_EQ(refusal([&] { FormatMetaspritesAsC(clash, "hero.h"); }),

@@ -2,6 +2,7 @@
 // frames by exact match only, 8x16 pairs at even numbers from the first tile, the refusals that
 // name the frame, the warnings, and the report's figures.
 #include "metasprite/Metasprites.hpp"
+
 #include "support/SpriteArt.hpp"
 
 #include <gtest/gtest.h>
@@ -67,10 +68,8 @@ TEST(BuildMetasprites, EightBySixteenSpritesStorePairsAtEvenTiles) {
     MetaspriteOptions options;
     options.Sprite8x16 = true;
     options.FirstTile = 4;
-    const MetaspriteSet set =
-        BuildMetasprites({FrameOfArt(art, {0, 16}), FrameOfArt(art, {4, 0}),
-                          FrameOfArt(other, {0, 0})},
-                         options);
+    const MetaspriteSet set = BuildMetasprites(
+        {FrameOfArt(art, {0, 16}), FrameOfArt(art, {4, 0}), FrameOfArt(other, {0, 0})}, options);
     EXPECT_EQ(EntriesOf(set, 0), (std::vector<MetaspriteEntry>{{0, -16, 4}}));
     EXPECT_EQ(EntriesOf(set, 1), (std::vector<MetaspriteEntry>{{-4, 0, 4}}));
     EXPECT_EQ(EntriesOf(set, 2), (std::vector<MetaspriteEntry>{{0, 0, 6}}));
@@ -120,10 +119,14 @@ TEST(BuildMetasprites, RefusesTilesPastTheSpriteHalfAndBadFirstTiles) {
         std::int32_t FirstTile;
         std::string Message;
     } cases[] = {
-        {{two, three}, false, 254,
+        {{two, three},
+         false,
+         254,
          "Frame 1 (art) needs tile 256, past the 256 tiles of the sprite half (the tiles start "
          "at 254)."},
-        {{two}, true, 254,
+        {{two},
+         true,
+         254,
          "Frame 0 (art) needs tile 257, past the 256 tiles of the sprite half (the tiles start "
          "at 254)."},
         {{two}, true, 3, "The first tile 3 is odd; 8x16 sprites start at an even tile."},
@@ -148,7 +151,8 @@ TEST(BuildMetasprites, RefusesTilesPastTheSpriteHalfAndBadFirstTiles) {
 
 TEST(BuildMetasprites, WarnsOfFramesTheConsoleCannotShowWhole) {
     const SpriteFrame wide = FrameOfArt(std::vector<std::string>(8, std::string(72, '1')));
-    const SpriteFrame big = FrameOfArt(std::vector<std::string>(72, std::string(64, '1')), {32, 36});
+    const SpriteFrame big =
+        FrameOfArt(std::vector<std::string>(72, std::string(64, '1')), {32, 36});
     const SpriteFrame limit = FrameOfArt(std::vector<std::string>(64, std::string(64, '1')));
     const MetaspriteSet set = BuildMetasprites({wide, big, limit}, {});
     EXPECT_EQ(set.Warnings,
@@ -161,8 +165,7 @@ TEST(BuildMetasprites, WarnsOfFramesTheConsoleCannotShowWhole) {
 TEST(SummariseMetasprites, GivesTheReportsFigures) {
     const SpriteFrame ab = FrameOfArt(SideBySide(RowA0, RowA, RowB, RowB));
     const SpriteFrame empty = FrameOfArt({"........"});
-    const SpriteFrame shifted =
-        FrameOfArt(std::vector<std::string>(16, "...55555555....."));
+    const SpriteFrame shifted = FrameOfArt(std::vector<std::string>(16, "...55555555....."));
     const MetaspriteFigures figures =
         SummariseMetasprites(BuildMetasprites({ab, empty, shifted}, {}));
     EXPECT_EQ(figures.Frames, 3u);

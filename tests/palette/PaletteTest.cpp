@@ -12,6 +12,24 @@ namespace {
 // Black, white, red and a colour with a different level on every channel.
 const std::vector<Color> MixedPalette = {{0, 0, 0}, {255, 255, 255}, {255, 0, 0}, {128, 64, 200}};
 
+TEST(ParsePaletteFormat, ReadsConsoleWordsAndCl123WholeInAnyCase) {
+    const struct {
+        const char* Word;
+        std::optional<PaletteFormat> Expected;
+    } cases[] = {
+        {"sms", PaletteFormat::Sms},     {"GG", PaletteFormat::Gg}, {"Gg", PaletteFormat::Gg},
+        {"CL123", PaletteFormat::Cl123}, {"s", std::nullopt},       {"zx7", std::nullopt},
+        {" sms", std::nullopt},          {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ParsePaletteFormat(c.Word), c.Expected) << "'" << c.Word << "'";
+    }
+    for (const PaletteFormat format :
+         {PaletteFormat::Sms, PaletteFormat::Gg, PaletteFormat::Cl123}) {
+        EXPECT_EQ(ParsePaletteFormat(PaletteFormatWord(format)), format);
+    }
+}
+
 TEST(ToSmsColorByte, RoundsEachChannelToTheNearestLevel) {
     const struct {
         std::uint8_t Channel;
@@ -73,62 +91,6 @@ TEST(PadPaletteTo16, AppendsBlackUpTo16AndNeverCuts) {
     EXPECT_EQ(PadPaletteTo16(sixteen), sixteen);
     const std::vector<Color> seventeen(17, Color{9, 9, 9});
     EXPECT_EQ(PadPaletteTo16(seventeen), seventeen);
-}
-
-TEST(SavePaletteBin, WritesTheColourValuesInPaletteOrder) {
-    test::ScratchDir dir;
-    const struct {
-        PaletteFormat Format;
-        std::vector<Color> Palette;
-        test::Bytes Bytes;
-    } cases[] = {
-        {PaletteFormat::Sms, MixedPalette, {0x00, 0x3F, 0x03, 0x26}},
-        {PaletteFormat::Gg, MixedPalette, {0x00, 0x00, 0xFF, 0x0F, 0x0F, 0x00, 0x48, 0x0C}},
-        {PaletteFormat::Sms, {}, {}},
-        {PaletteFormat::Gg, std::vector<Color>(256, Color{255, 0, 0}),
-         [] {
-             test::Bytes redWords;
-             for (int k = 0; k < 256; ++k) {
-                 redWords.insert(redWords.end(), {0x0F, 0x00});
-             }
-             return redWords;
-         }()},
-    };
-    const std::string path = dir.File("palette.bin");
-    for (const auto& c : cases) {
-        // A longer file left from before must be replaced, not overwritten in place.
-        test::WriteFileBytes(path, test::Bytes(600, 0xAA));
-        SavePaletteBin(path, c.Palette, c.Format);
-        EXPECT_EQ(test::ReadFileBytes(path), c.Bytes);
-    }
-}
-
-TEST(SavePaletteBin, ReportsEveryFailure) {
-    test::ScratchDir dir;
-    const std::string missing = dir.File("missing/palette.bin");
-    const std::string untouched = dir.File("palette.bin");
-    const struct {
-        std::string Path;
-        PaletteFormat Format;
-        std::string Message;
-    } cases[] = {
-        {untouched, PaletteFormat::Cl123,
-         "cl123 is a symbolic-constant text format, not a binary one -- there's no file to "
-         "save."},
-        {missing, PaletteFormat::Sms, "Couldn't open file for writing: " + missing},
-        // One byte stays in the stream's buffer; the full disk only shows when it is flushed.
-        {"/dev/full", PaletteFormat::Sms, "Couldn't write file: /dev/full"},
-        {"/dev/full", PaletteFormat::Gg, "Couldn't write file: /dev/full"},
-    };
-    for (const auto& c : cases) {
-        try {
-            SavePaletteBin(c.Path, {{255, 255, 255}}, c.Format);
-            ADD_FAILURE() << "no error for " << c.Path;
-        } catch (const std::runtime_error& error) {
-            EXPECT_EQ(error.what(), c.Message);
-        }
-    }
-    EXPECT_FALSE(std::filesystem::exists(untouched));
 }
 
 TEST(DecodePaletteBin, ExpandsConsoleLevelsToFullRange) {

@@ -1,8 +1,8 @@
 // The kestrow-prepare program as a user runs it, and kestrow reading what it writes.
 #include "image/BmpReader.hpp"
 #include "image/Picture.hpp"
+#include "output/PngWriter.hpp"
 #include "quantise/Oklab.hpp"
-#include "readback/PngWriter.hpp"
 #include "support/PngFiles.hpp"
 #include "support/ProgramErrors.hpp"
 #include "support/TestFiles.hpp"

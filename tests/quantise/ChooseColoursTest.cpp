@@ -22,16 +22,16 @@ std::vector<Color> ColoursOf(const ConsoleGamut& gamut, std::vector<std::size_t>
 }
 
 TEST(ConsoleGamut, EntryKIsTheColourOfConsoleValueK) {
-    const ConsoleGamut sms = MakeConsoleGamut(Console::Sms);
+    const ConsoleGamut sms = MakeConsoleGamut(Console::MasterSystem);
     ASSERT_EQ(sms.Colours.size(), 64u);
     EXPECT_EQ(sms.Colours[0x26], (Color{170, 85, 170})); // --BBGGRR = 10 01 10
-    const ConsoleGamut gg = MakeConsoleGamut(Console::Gg);
+    const ConsoleGamut gg = MakeConsoleGamut(Console::GameGear);
     ASSERT_EQ(gg.Colours.size(), 4096u);
     EXPECT_EQ(gg.Colours[0x0C48], (Color{8 * 17, 4 * 17, 12 * 17}));
 }
 
 TEST(NearestConsoleColour, SearchesTheWholeGameGearGamut) {
-    const ConsoleGamut gg = MakeConsoleGamut(Console::Gg);
+    const ConsoleGamut gg = MakeConsoleGamut(Console::GameGear);
     std::mt19937 random(7);
     for (int i = 0; i < 3000; ++i) {
         const Color colour{static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random()),
@@ -48,7 +48,7 @@ TEST(NearestConsoleColour, SearchesTheWholeGameGearGamut) {
 }
 
 TEST(ChooseConsoleColours, ColoursThatFitGetTheirOwnNearestConsoleColours) {
-    const ConsoleGamut sms = MakeConsoleGamut(Console::Sms);
+    const ConsoleGamut sms = MakeConsoleGamut(Console::MasterSystem);
     // Two shades of one console red, and blue: two console colours, in order of appearance.
     const std::vector<WeightedColour> colours = {Weighted({0, 0, 250}, 1), Weighted({170, 0, 0}, 5),
                                                  Weighted({168, 4, 2}, 3)};
@@ -57,7 +57,7 @@ TEST(ChooseConsoleColours, ColoursThatFitGetTheirOwnNearestConsoleColours) {
 }
 
 TEST(ChooseConsoleColours, BeatsTheMostFrequentColoursWhereTheyMissAColour) {
-    const ConsoleGamut sms = MakeConsoleGamut(Console::Sms);
+    const ConsoleGamut sms = MakeConsoleGamut(Console::MasterSystem);
     // Two reds close together carry most pixels; a white carries fewer. The two most frequent
     // colours are both reds, so the white is shown as red; one red and the white is better.
     const std::vector<WeightedColour> colours = {
@@ -74,7 +74,7 @@ TEST(ChooseConsoleColours, BeatsTheMostFrequentColoursWhereTheyMissAColour) {
 TEST(ChooseConsoleColours, FindsTheBestSingleColourOfTheWholeGamut) {
     // With one colour to give, the best is the console colour with the least weighted distance
     // to all: found here by trying each of the 64.
-    const ConsoleGamut sms = MakeConsoleGamut(Console::Sms);
+    const ConsoleGamut sms = MakeConsoleGamut(Console::MasterSystem);
     const std::vector<WeightedColour> colours = {
         Weighted({0, 0, 0}, 3), Weighted({255, 255, 255}, 2), Weighted({200, 30, 30}, 2)};
     std::size_t best = 0;
@@ -88,8 +88,8 @@ TEST(ChooseConsoleColours, FindsTheBestSingleColourOfTheWholeGamut) {
 
 TEST(ChooseConsoleColours, NeverWorseThanTheMostFrequentColoursOnEitherConsole) {
     std::mt19937 random(11);
-    const ConsoleGamut sms = MakeConsoleGamut(Console::Sms);
-    for (const Console console : {Console::Sms, Console::Gg}) {
+    const ConsoleGamut sms = MakeConsoleGamut(Console::MasterSystem);
+    for (const Console console : {Console::MasterSystem, Console::GameGear}) {
         const ConsoleGamut gamut = MakeConsoleGamut(console);
         for (int round = 0; round < 20; ++round) {
             std::vector<WeightedColour> colours;

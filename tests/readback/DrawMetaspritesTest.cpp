@@ -1,6 +1,6 @@
 // Frame tables drawn back as the console shows them: signed offsets from the drawing position,
 // tile numbers counted from the first tile, 8x16 pairs that ignore bit 0 of the tile number,
-// colour 0 transparent, earlier entries in front, and the preview's layout.
+// colour 0 transparent, earlier entries in front.
 #include "readback/DrawMetasprites.hpp"
 
 #include <gtest/gtest.h>
@@ -36,7 +36,7 @@ int OpaquePixels(const IndexedImage& image) {
 
 TEST(DrawMetasprite, OffsetsAreSignedAndCountFromTheDrawingPosition) {
     const IndexedImage frame =
-        DrawFrame(16, 16, {8, 8}, {{-8, -8, 5}, {0, 0, 6}}, {Corners, 5, false}, {});
+        DrawFrame(16, 16, 8, 8, {{-8, -8, 5}, {0, 0, 6}}, {Corners, 5, false}, {});
     EXPECT_EQ(At(frame, 0, 0), 1);
     EXPECT_EQ(At(frame, 15, 15), 2);
     EXPECT_EQ(OpaquePixels(frame), 2);
@@ -44,7 +44,7 @@ TEST(DrawMetasprite, OffsetsAreSignedAndCountFromTheDrawingPosition) {
 
 TEST(DrawMetasprite, EightBySixteenSpritesShowAnEvenTileAndTheOneAfterIt) {
     for (const std::int32_t tile : {0, 1}) {
-        const IndexedImage frame = DrawFrame(8, 16, {0, 0}, {{0, 0, tile}}, {Corners, 0, true}, {});
+        const IndexedImage frame = DrawFrame(8, 16, 0, 0, {{0, 0, tile}}, {Corners, 0, true}, {});
         EXPECT_EQ(At(frame, 0, 0), 1) << tile;
         EXPECT_EQ(At(frame, 7, 15), 2) << tile;
         EXPECT_EQ(OpaquePixels(frame), 2) << tile;
@@ -53,8 +53,7 @@ TEST(DrawMetasprite, EightBySixteenSpritesShowAnEvenTileAndTheOneAfterIt) {
 
 TEST(DrawMetasprite, EarlierEntriesAreInFrontAndColourZeroShowsWhatIsBehind) {
     const std::vector<Tile> tiles = {TileWith({{0, 3}, {1, 3}}), TileWith({{0, 4}, {2, 4}})};
-    const IndexedImage frame =
-        DrawFrame(8, 8, {0, 0}, {{0, 0, 0}, {0, 0, 1}}, {tiles, 0, false}, {});
+    const IndexedImage frame = DrawFrame(8, 8, 0, 0, {{0, 0, 0}, {0, 0, 1}}, {tiles, 0, false}, {});
     EXPECT_EQ(At(frame, 0, 0), 3);
     EXPECT_EQ(At(frame, 1, 0), 3);
     EXPECT_EQ(At(frame, 2, 0), 4);
@@ -63,34 +62,17 @@ TEST(DrawMetasprite, EarlierEntriesAreInFrontAndColourZeroShowsWhatIsBehind) {
 
 TEST(DrawMetasprite, LeavesOutWhatFallsOffTheCanvasAndRefusesMissingTiles) {
     const IndexedImage clipped =
-        DrawFrame(4, 4, {0, 0}, {{-7, -7, 1}, {-8, -8, 1}, {3, 3, 0}}, {Corners, 0, false}, {});
+        DrawFrame(4, 4, 0, 0, {{-7, -7, 1}, {-8, -8, 1}, {3, 3, 0}}, {Corners, 0, false}, {});
     EXPECT_EQ(At(clipped, 0, 0), 2);
     EXPECT_EQ(At(clipped, 3, 3), 1);
     EXPECT_EQ(OpaquePixels(clipped), 2);
     try {
-        DrawFrame(8, 8, {0, 0}, {{0, 0, 3}}, {Corners, 1, true}, {});
+        DrawFrame(8, 8, 0, 0, {{0, 0, 3}}, {Corners, 1, true}, {});
         ADD_FAILURE() << "no refusal";
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "An entry shows tile 3, which is not among the 2 tiles "
                                    "loaded at tile 1.");
     }
-}
-
-TEST(RenderMetaspritePreview, DrawsEachFrameAtItsCornerPlusItsOrigin) {
-    PreviewLayout layout;
-    layout.Width = 16;
-    layout.Height = 8;
-    layout.FrameCorners = {{0, 0}, {8, 0}};
-    const IndexedImage preview = RenderMetaspritePreview(
-        layout, {{0, 0}, {4, 2}}, {{{0, 0, 0}}, {{-4, -2, 1}}}, {Corners, 0, false},
-        {{9, 9, 9}, {200, 0, 0}});
-    EXPECT_EQ(preview.Width, 16);
-    EXPECT_EQ(preview.Height, 8);
-    EXPECT_EQ(preview.Palette.size(), 16u);
-    EXPECT_EQ(preview.Palette[1], (Color{200, 0, 0}));
-    EXPECT_EQ(At(preview, 0, 0), 1);
-    EXPECT_EQ(At(preview, 15, 7), 2);
-    EXPECT_EQ(OpaquePixels(preview), 2);
 }
 
 } // namespace

@@ -118,7 +118,7 @@ TEST(RenderRoundTrip, EveryTileAndTilemapFormatShowsTheSourceImage) {
         const std::vector<Color> palette =
             DecodePaletteBin(PaletteFile(image.Palette, c.Palette), c.Palette);
         const Bytes expected = ExpectedRgba(image, c.Palette);
-        RenderOptions options;
+        ExtractionOptions options;
         options.TileOffset = c.TileOffset;
         options.Sprite8x16 = c.Sprite8x16;
 

@@ -75,7 +75,7 @@ TEST(RenderTilemap, Sprite8x16CellsShowTwoTilesAndFlipAsOneBlock) {
         {"v", Entry(2, false, true), {{0, 6, 4}, {1, 15, 3}}},
         {"hv", Entry(2, true, true), {{7, 6, 4}, {6, 15, 3}}},
     };
-    RenderOptions options;
+    ExtractionOptions options;
     options.Sprite8x16 = true;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -89,7 +89,7 @@ TEST(RenderTilemap, Sprite8x16CellsShowTwoTilesAndFlipAsOneBlock) {
 TEST(RenderTilemap, PlacesCellsRowByRowAndSubtractsTheTileOffset) {
     const std::vector<Tile> tiles = {TileWith({{0, 0, 1}}), TileWith({{0, 0, 2}}),
                                      TileWith({{0, 0, 3}})};
-    RenderOptions options;
+    ExtractionOptions options;
     options.TileOffset = 256;
     // Three cells per row, two rows: tile numbers 256-258 are tiles 0-2 of the list.
     const IndexedImage image = RenderTilemap(
@@ -135,7 +135,7 @@ TEST(RenderTilemap, ColoursThePaletteDoesNotSetShowBlackAndExtraOnesAreCut) {
 TEST(RenderTilemap, RefusesCellsNamingTilesOutsideTheFileAndMapsThatAreNotWholeRows) {
     const std::vector<Tile> three(3);
     const auto options = [](std::int32_t offset, bool sprite8x16) {
-        RenderOptions o;
+        ExtractionOptions o;
         o.TileOffset = offset;
         o.Sprite8x16 = sprite8x16;
         return o;
@@ -144,7 +144,7 @@ TEST(RenderTilemap, RefusesCellsNamingTilesOutsideTheFileAndMapsThatAreNotWholeR
         const char* Name;
         std::vector<TilemapEntry> Map;
         std::int32_t CellsWide;
-        RenderOptions Options;
+        ExtractionOptions Options;
         const char* Message;
     } cases[] = {
         {"past the end",

@@ -3,13 +3,14 @@
 // mirrored frame the mirror of its frame), in both layouts, with 8x8 and 8x16 sprites, with and
 // without mirrored frames; and no frame needs more sprites packed than on the grid. Checked on
 // generated sheets, and on the sprite sheets of the homebrew corpus when it is present.
-#include "metasprite/MetaspriteTables.hpp"
+#include "metasprite/Frames.hpp"
 #include "readback/DecodeOutputs.hpp"
 #include "readback/DrawMetasprites.hpp"
 #include "support/CorpusTable.hpp"
 #include "support/ProgramErrors.hpp"
 #include "support/SpriteArt.hpp"
 #include "support/TestFiles.hpp"
+#include "tiles/Metasprite.hpp"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -50,10 +51,11 @@ std::optional<std::vector<std::size_t>> ExpectFramesDrawBack(const SheetRun& she
                                                              bool sprite8x16, bool mirror,
                                                              const test::ScratchDir& dir) {
     std::vector<std::string> args = sheets.Sheets;
-    args.insert(args.end(), {"--frame", std::to_string(sheets.FrameWidth) + "x" +
-                                            std::to_string(sheets.FrameHeight),
-                             "--layout", layout, "--tiles", "sprites.psgcompr", "--metasprites",
-                             "frames.bin", "--first-tile", "32"});
+    args.insert(args.end(),
+                {"--frame",
+                 std::to_string(sheets.FrameWidth) + "x" + std::to_string(sheets.FrameHeight),
+                 "--layout", layout, "--tiles", "sprites.psgcompr", "--metasprites", "frames.bin",
+                 "--first-tile", "32"});
     if (sheets.Origin) {
         args.push_back("--origin");
         args.push_back(std::to_string(sheets.Origin->X) + "," + std::to_string(sheets.Origin->Y));
@@ -74,9 +76,9 @@ std::optional<std::vector<std::size_t>> ExpectFramesDrawBack(const SheetRun& she
     if (run.ExitStatus != 0) {
         return std::vector<std::size_t>{};
     }
-    const SpriteTiles tiles{
-        DecodeTilesBin(test::ReadFileBytes(dir.File("sprites.psgcompr")), CompressionFormat::PsGaiden),
-        32, sprite8x16};
+    const SpriteTiles tiles{DecodeTilesBin(test::ReadFileBytes(dir.File("sprites.psgcompr")),
+                                           CompressionFormat::PsGaiden),
+                            32, sprite8x16};
     const std::vector<std::vector<MetaspriteEntry>> tables =
         DecodeMetaspriteBin(test::ReadFileBytes(dir.File("frames.bin")));
 
@@ -107,7 +109,7 @@ std::optional<std::vector<std::size_t>> ExpectFramesDrawBack(const SheetRun& she
     std::vector<std::size_t> sprites;
     for (std::size_t frame = 0; frame < std::min(tables.size(), expected.size()); ++frame) {
         const FramePoint at = frame < originals ? origin : FramePoint{w - origin.X, origin.Y};
-        const IndexedImage drawn = DrawFrame(w, h, at, tables[frame], tiles, {});
+        const IndexedImage drawn = DrawFrame(w, h, at.X, at.Y, tables[frame], tiles, {});
         EXPECT_EQ(drawn.Pixels, expected[frame]) << "frame " << frame;
         sprites.push_back(tables[frame].size());
         if (::testing::Test::HasFailure()) {
@@ -136,7 +138,8 @@ void ExpectEveryWayDrawsBack(const SheetRun& sheets, const test::ScratchDir& dir
                     IndexedImage row = image;
                     row.Height = sheets.FrameHeight;
                     row.Pixels.assign(image.Pixels.begin() + top * image.Width,
-                                      image.Pixels.begin() + (top + sheets.FrameHeight) * image.Width);
+                                      image.Pixels.begin() +
+                                          (top + sheets.FrameHeight) * image.Width);
                     const std::string name = "row" + std::to_string(top) + ".bmp";
                     test::WriteFileBytes(dir.File(name), test::BuildBmpOf(row));
                     SheetRun oneRow = sheets;
@@ -153,10 +156,10 @@ void ExpectEveryWayDrawsBack(const SheetRun& sheets, const test::ScratchDir& dir
     }
 }
 
-const std::vector<Color> Palette = {
-    {0, 0, 0},     {255, 255, 255}, {255, 0, 0},   {0, 255, 0},   {0, 0, 255},   {255, 255, 0},
-    {0, 255, 255}, {255, 0, 255},   {85, 85, 85},  {170, 0, 0},   {0, 170, 0},   {0, 0, 170},
-    {170, 170, 0}, {0, 170, 170},   {170, 0, 170}, {170, 170, 170}};
+const std::vector<Color> Palette = {{0, 0, 0},     {255, 255, 255}, {255, 0, 0},   {0, 255, 0},
+                                    {0, 0, 255},   {255, 255, 0},   {0, 255, 255}, {255, 0, 255},
+                                    {85, 85, 85},  {170, 0, 0},     {0, 170, 0},   {0, 0, 170},
+                                    {170, 170, 0}, {0, 170, 170},   {170, 0, 170}, {170, 170, 170}};
 
 // A sheet of random frames, framesWide by framesHigh.
 void WriteRandomSheet(const std::string& path, std::mt19937& random, std::int32_t framesWide,
@@ -171,7 +174,8 @@ void WriteRandomSheet(const std::string& path, std::mt19937& random, std::int32_
             const SpriteFrame frame = test::RandomBlobFrame(random, w, h);
             for (std::int32_t y = 0; y < h; ++y) {
                 for (std::int32_t x = 0; x < w; ++x) {
-                    sheet.Pixels[static_cast<std::size_t>((fy * h + y) * sheet.Width + fx * w + x)] =
+                    sheet
+                        .Pixels[static_cast<std::size_t>((fy * h + y) * sheet.Width + fx * w + x)] =
                         frame.Pixels[static_cast<std::size_t>(y * w + x)];
                 }
             }

@@ -90,11 +90,11 @@ TEST_F(SpritesProgram, WritesTilesPaletteAndTablesWithMirroredFramesSharingTiles
               Concat({{0x00, 0x3F, 0x03, 0x30}, Bytes(12, 0x00)}));
     // Origins 8,4; the mirrors' origins are 16 - 8 = 8 too.
     EXPECT_EQ(test::ReadFileBytes(Dir.File("frames.bin")),
-              (Bytes{0x08, 0x00, 0x0F, 0x00, 0x13, 0x00, 0x1A, 0x00,  // offsets
-                     0xF8, 0xFC, 0x00, 0x07, 0xFC, 0x01, 0x80,        // -8,-4 tile 0; 7,-4 tile 1
-                     0xFB, 0xFC, 0x02, 0x80,                          // -5,-4 tile 2
-                     0xF8, 0xFC, 0x01, 0x07, 0xFC, 0x00, 0x80,        // mirror of frame 0
-                     0xFD, 0xFC, 0x02, 0x80}));                       // mirror of frame 1
+              (Bytes{0x08, 0x00, 0x0F, 0x00, 0x13, 0x00, 0x1A, 0x00, // offsets
+                     0xF8, 0xFC, 0x00, 0x07, 0xFC, 0x01, 0x80,       // -8,-4 tile 0; 7,-4 tile 1
+                     0xFB, 0xFC, 0x02, 0x80,                         // -5,-4 tile 2
+                     0xF8, 0xFC, 0x01, 0x07, 0xFC, 0x00, 0x80,       // mirror of frame 0
+                     0xFD, 0xFC, 0x02, 0x80}));                      // mirror of frame 1
 }
 
 TEST_F(SpritesProgram, GridLayoutEightBySixteenAndFirstTile) {
@@ -112,8 +112,8 @@ TEST_F(SpritesProgram, GridLayoutEightBySixteenAndFirstTile) {
               "Tiles stored: 8, tiles 6-13 of the sprite half.\n"
               "Saved 2 frames (binary) to 'frames.bin'.\n");
     EXPECT_EQ(test::ReadFileBytes(Dir.File("frames.bin")),
-              (Bytes{0x04, 0x00, 0x0B, 0x00,                    // offsets
-                     0x00, 0x00, 0x06, 0x08, 0x00, 0x08, 0x80,  // tiles 6-7 and 8-9
+              (Bytes{0x04, 0x00, 0x0B, 0x00,                   // offsets
+                     0x00, 0x00, 0x06, 0x08, 0x00, 0x08, 0x80, // tiles 6-7 and 8-9
                      0x00, 0x00, 0x0A, 0x08, 0x00, 0x0C, 0x80}));
 }
 
@@ -129,9 +129,8 @@ TEST_F(SpritesProgram, ReadsFramesAndTagsFromASheetDescription) {
         return Bytes(json.begin(), json.end());
     }());
     std::filesystem::create_directory(Dir.Path() / "out");
-    const test::ProcessResult run =
-        RunSprites({"hero.bmp", "--frames-json", "hero.json", "--metasprites", "out/my-hero.c"},
-                   Dir.Path());
+    const test::ProcessResult run = RunSprites(
+        {"hero.bmp", "--frames-json", "hero.json", "--metasprites", "out/my-hero.c"}, Dir.Path());
     ASSERT_EQ(run.ExitStatus, 0) << run.Err;
     EXPECT_EQ(run.Out,
               "'hero.bmp': 32x8, 2 frames and 1 tag from 'hero.json'.\n"
@@ -149,7 +148,8 @@ TEST_F(SpritesProgram, ReadsFramesAndTagsFromASheetDescription) {
     EXPECT_NE(source.find("my_hero_frame_1[] = {\n    0x00, 0xFE, 0x01,"), std::string::npos);
     EXPECT_NE(source.find("my_hero_anim_idle_loop[2] = {\n    my_hero_frame_0, my_hero_frame_1\n"),
               std::string::npos);
-    EXPECT_NE(test::ReadFileText(Dir.File("out/my-hero.h")).find("#define MY_HERO_ANIM_IDLE_LOOP_LENGTH 2\n"),
+    EXPECT_NE(test::ReadFileText(Dir.File("out/my-hero.h"))
+                  .find("#define MY_HERO_ANIM_IDLE_LOOP_LENGTH 2\n"),
               std::string::npos);
 }
 
@@ -199,10 +199,12 @@ TEST_F(SpritesProgram, RefusesBadInputWithOneLineAndWritesNothing) {
         {{"sheet.bmp"}, "Give --frame WxH or --frames-json FILE to cut the sheets into frames."},
         {with({"--frames-json", "small.json"}),
          "--frame and --frames-json both cut the sheets; give one."},
-        {{"sheet.bmp", "--frame", "16"}, "--frame takes the frame's size in pixels, as 16x24, "
-                                         "not '16'."},
-        {{"sheet.bmp", "--frame", "0x8"}, "--frame takes the frame's size in pixels, as 16x24, "
-                                          "not '0x8'."},
+        {{"sheet.bmp", "--frame", "16"},
+         "--frame takes the frame's size in pixels, as 16x24, "
+         "not '16'."},
+        {{"sheet.bmp", "--frame", "0x8"},
+         "--frame takes the frame's size in pixels, as 16x24, "
+         "not '0x8'."},
         {{"sheet.bmp", "other.bmp", "--frames-json", "small.json"},
          "--frames-json describes one sheet, but 2 sheets are given."},
         {with({"--origin", "8"}), "--origin takes a point in frame pixels, as 8,15, not '8'."},
@@ -229,7 +231,7 @@ TEST_F(SpritesProgram, RefusesBadInputWithOneLineAndWritesNothing) {
          "'sheet.bmp' is 32x8 pixels, which is not a whole number of 24x8 frames."},
         {with({"other.bmp"}),
          "The palette of 'other.bmp' differs from that of 'sheet.bmp' at entry 3: (0,255,0) "
-         "against (0,0,255). All sheets must share one palette."},
+         "against (0,0,255). All images must share one palette."},
         {with({"missing.bmp"}), "Couldn't load 'missing.bmp': ..."},
         {{"deep.bmp", "--frame", "2x2"},
          "Frame 0 ('deep.bmp' at 0,0) has colour 16 at 1,0 of 'deep.bmp'; sprites show colours "

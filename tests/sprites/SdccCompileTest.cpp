@@ -25,23 +25,22 @@ TEST(SpritesCSource, CompilesAndLinksWithTheZ80Compiler) {
     }
     test::WriteFileBytes(dir.File("hero.bmp"),
                          test::BuildBmpOf(test::ImageOfArt(art, {{0, 0, 0}, {255, 255, 255}})));
-    const std::string json =
-        R"({"frames": {)" + [] {
-            std::string frames;
-            for (int f = 0; f < 10; ++f) {
-                frames += std::string(f == 0 ? "" : ",") + "\"hero " + std::to_string(f) +
-                          "\": {\"frame\": {\"x\": " + std::to_string(16 * f) +
-                          ", \"y\": 0, \"w\": 16, \"h\": 16}}";
-            }
-            return frames;
-        }() + R"(}, "meta": {"frameTags": [{"name": "walk", "from": 0, "to": 3},
+    const std::string json = R"({"frames": {)" + [] {
+        std::string frames;
+        for (int f = 0; f < 10; ++f) {
+            frames += std::string(f == 0 ? "" : ",") + "\"hero " + std::to_string(f) +
+                      "\": {\"frame\": {\"x\": " + std::to_string(16 * f) +
+                      ", \"y\": 0, \"w\": 16, \"h\": 16}}";
+        }
+        return frames;
+    }() + R"(}, "meta": {"frameTags": [{"name": "walk", "from": 0, "to": 3},
                  {"name": "jump-up", "from": 4, "to": 9, "direction": "pingpong"}]}})";
     test::WriteFileBytes(dir.File("hero.json"), test::Bytes(json.begin(), json.end()));
-    const test::ProcessResult run = test::RunProgram(
-        KESTROW_SPRITES_BINARY,
-        {"hero.bmp", "--frames-json", "hero.json", "-sprite8x16", "--mirror-frames",
-         "--first-tile", "128", "--metasprites", "hero.c"},
-        dir.Path());
+    const test::ProcessResult run =
+        test::RunProgram(KESTROW_SPRITES_BINARY,
+                         {"hero.bmp", "--frames-json", "hero.json", "-sprite8x16",
+                          "--mirror-frames", "--first-tile", "128", "--metasprites", "hero.c"},
+                         dir.Path());
     ASSERT_EQ(run.ExitStatus, 0) << run.Err;
 
     // A program that takes the address of every declared table and uses every macro.
@@ -64,7 +63,8 @@ TEST(SpritesCSource, CompilesAndLinksWithTheZ80Compiler) {
             "};\n"
             "unsigned char sum;\n"
             "void main(void) {\n"
-            "    sum = HERO_FRAME_COUNT + HERO_FIRST_TILE + HERO_TILE_COUNT + HERO_MIRRORED_FROM +\n"
+            "    sum = HERO_FRAME_COUNT + HERO_FIRST_TILE + HERO_TILE_COUNT + HERO_MIRRORED_FROM "
+            "+\n"
             "          HERO_ANIM_WALK_LENGTH + HERO_ANIM_JUMP_UP_MIRRORED_LENGTH +\n"
             "          hero_frames[HERO_FRAME_COUNT - 1][0] + hero_anim_walk[0][1];\n"
             "}\n";

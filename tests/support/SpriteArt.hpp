@@ -48,8 +48,7 @@ inline SpriteFrame FrameOfArt(const std::vector<std::string>& rows, FramePoint o
 
 // A frame of blobs: a few rectangles of random colours at random places, some pixels of each
 // left out, as characters and objects are drawn, over a transparent background.
-inline SpriteFrame RandomBlobFrame(std::mt19937& random, std::int32_t width,
-                                   std::int32_t height) {
+inline SpriteFrame RandomBlobFrame(std::mt19937& random, std::int32_t width, std::int32_t height) {
     SpriteFrame frame;
     frame.Width = width;
     frame.Height = height;
@@ -58,10 +57,12 @@ inline SpriteFrame RandomBlobFrame(std::mt19937& random, std::int32_t width,
     frame.Label = "random";
     const int blobs = 1 + static_cast<int>(random() % 4);
     for (int b = 0; b < blobs; ++b) {
-        const std::int32_t w = 1 + static_cast<std::int32_t>(random() % static_cast<unsigned>(width));
+        const std::int32_t w =
+            1 + static_cast<std::int32_t>(random() % static_cast<unsigned>(width));
         const std::int32_t h =
             1 + static_cast<std::int32_t>(random() % static_cast<unsigned>(height));
-        const std::int32_t left = static_cast<std::int32_t>(random() % static_cast<unsigned>(width - w + 1));
+        const std::int32_t left =
+            static_cast<std::int32_t>(random() % static_cast<unsigned>(width - w + 1));
         const std::int32_t top =
             static_cast<std::int32_t>(random() % static_cast<unsigned>(height - h + 1));
         for (std::int32_t y = top; y < top + h; ++y) {

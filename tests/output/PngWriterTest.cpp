@@ -1,4 +1,4 @@
-#include "readback/PngWriter.hpp"
+#include "output/PngWriter.hpp"
 
 #include "support/TestFiles.hpp"
 

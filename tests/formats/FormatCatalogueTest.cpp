@@ -1,4 +1,4 @@
-#include "base/FormatCatalogue.hpp"
+#include "formats/FormatCatalogue.hpp"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -56,16 +56,6 @@ TEST(FormatCatalogue, ReadsFormatWordsWholeInAnyCase) {
     };
     for (const auto& c : compression) {
         EXPECT_EQ(ParseCompressionFormat(c.Word), c.Expected) << "'" << c.Word << "'";
-    }
-    const struct {
-        const char* Word;
-        std::optional<PaletteFormat> Expected;
-    } palette[] = {
-        {"sms", PaletteFormat::Sms},     {"GG", PaletteFormat::Gg}, {"Gg", PaletteFormat::Gg},
-        {"CL123", PaletteFormat::Cl123}, {"s", std::nullopt},       {"zx7", std::nullopt},
-    };
-    for (const auto& c : palette) {
-        EXPECT_EQ(ParsePaletteFormat(c.Word), c.Expected) << "'" << c.Word << "'";
     }
 }
 

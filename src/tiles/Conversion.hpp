@@ -1,6 +1,5 @@
 #pragma once
 
-#include "frontend/ExtractionOptions.hpp"
 #include "image/IndexedImage.hpp"
 #include "tiles/TileSet.hpp"
 

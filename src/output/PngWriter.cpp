@@ -1,6 +1,6 @@
 // The one place the image encoder's implementation is compiled; only its PNG writer is used.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#include "readback/PngWriter.hpp"
+#include "output/PngWriter.hpp"
 
 #include "base/Files.hpp"
 

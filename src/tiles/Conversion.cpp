@@ -1,4 +1,4 @@
-#include "frontend/Conversion.hpp"
+#include "tiles/Conversion.hpp"
 
 #include <exception>
 #include <new>
@@ -15,9 +15,7 @@ Conversion ConvertImage(const std::string& path, const ExtractionOptions& option
     } catch (const std::exception& error) {
         throw std::runtime_error("Couldn't load '" + path + "': " + error.what());
     }
-    conversion.Tiles =
-        ExtractTiles(conversion.Image, options.RemoveDuplicates, options.Mirror, options.Sprite8x16,
-                     options.SpritePalette, options.InFrontOfSprites);
+    conversion.Tiles = ExtractTiles(conversion.Image, options);
     return conversion;
 }
 

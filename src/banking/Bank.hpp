@@ -1,0 +1,87 @@
+#pragma once
+
+#include "formats/FormatCatalogue.hpp"
+#include "image/IndexedImage.hpp"
+#include "output/OutputFiles.hpp"
+#include "palette/Palette.hpp"
+#include "tiles/TileSet.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestrow {
+
+// Banking: several images converted into one shared tile list, a tilemap each and their common
+// palette, so that screens which reuse tiles load them into video memory once. Each image is cut
+// as kestrow cuts one image, carrying on from the tiles before it (ExtractTilesAfter), and a
+// tile that an earlier image or the base tiles hold, as it is or mirrored, is reused.
+
+// A tile file read in before the images: tiles already in video memory, numbered first.
+struct TileFileSource {
+    std::string Path;
+    CompressionFormat Format = CompressionFormat::Uncompressed;
+};
+
+// What a banking run reads and writes, settled before any file is opened.
+struct BankPlan {
+    std::vector<std::string> ImagePaths;
+    std::optional<TileFileSource> BaseTiles;
+    ExtractionOptions Extraction;
+    std::string TilesPath;
+    CompressionFormat TilesFormat = CompressionFormat::Uncompressed;
+    std::optional<CompressionFormat> TilemapFormat;
+    std::vector<std::string> TilemapPaths; // one per image when tilemaps are written
+    std::string PalettePath;
+    std::optional<PaletteFormat> PaletteFileFormat; // when a palette file is written
+};
+
+// One image's share of the bank.
+struct BankedImage {
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    std::vector<TilemapEntry> Tilemap;
+    std::int32_t TilesWide = 0;
+    std::int32_t TilesHigh = 0;
+    std::size_t NewTiles = 0;
+    std::size_t TilesAlone = 0; // the unique tiles of the image converted by itself
+};
+
+// Every image's tiles in one list, the base tiles first.
+struct Bank {
+    std::vector<Tile> Tiles;
+    std::size_t BaseTiles = 0;
+    std::vector<BankedImage> Images;
+    std::vector<Color> Palette;
+};
+
+// One tilemap path per image, from a pattern in which {name} stands for each image's file name
+// without its extension. Throws std::runtime_error for a pattern without {name} when there are
+// several images, and for two images of the same name.
+std::vector<std::string> TilemapPathsFor(const std::vector<std::string>& imagePaths,
+                                         const std::string& pattern);
+
+// Refuses a plan that would write one file twice, or over a file it reads, and an output whose
+// folder does not exist (CheckOutputPaths), before anything is read.
+void CheckBankPaths(const BankPlan& plan);
+
+// The tiles of a base tile file; with 8x16 blocks they must come in pairs. Throws
+// std::runtime_error naming the file when it can't be read or decoded.
+std::vector<Tile> ReadBaseTiles(const TileFileSource& source, bool sprite8x16);
+
+// Refuses a palette that differs from the first image's, naming the first entry that does.
+void CheckSamePalette(const std::string& firstPath, const std::vector<Color>& first,
+                      const std::string& path, const std::vector<Color>& palette);
+
+// Loads and cuts every image of the plan, after the base tiles. Throws std::runtime_error when an
+// image can't be loaded, the palettes differ or the base tiles can't be read.
+Bank BuildBank(const BankPlan& plan);
+
+// Every file the plan writes, in the order it writes them: the tile file (the tiles after the
+// base tiles), the tilemaps, the palette file. Throws std::runtime_error, naming the file, when a
+// format can't hold its data or a tilemap names a tile past 511; nothing is written here.
+std::vector<OutputFile> MakeBankOutputs(const BankPlan& plan, const Bank& bank);
+
+} // namespace kestrow

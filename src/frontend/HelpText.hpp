@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace kestrow {
+
+// The text broken at spaces into lines of at most `width` characters, for a text that starts at
+// column `indent` (after a label) and continues there on every further line, led by `indent`
+// spaces; without a final newline. For help texts whose lists come from tables.
+std::string WrapText(const std::string& text, std::size_t width, std::size_t indent);
+
+} // namespace kestrow
