@@ -1,6 +1,7 @@
 #include "metasprite/Metasprites.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <stdexcept>
 #include <string>
