@@ -114,7 +114,8 @@ TEST_F(Savers, RefuseBeforeTouchingTheFile) {
     const std::vector<Tile> tiles(2);
     const std::string noCase = " has no case in this switch -- SupportsTiles/SupportsTilemap "
                                "must be out of sync with it.";
-    const auto outside = static_cast<CompressionFormat>(9);
+    // The first value past the catalogue's formats.
+    const auto outside = static_cast<CompressionFormat>(CompressionFormatTable().size());
     const struct {
         std::function<void(const std::string&)> Save;
         std::string Message;
