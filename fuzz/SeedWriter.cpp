@@ -116,7 +116,8 @@ void WriteCodecsSeeds(const fs::path& folder) {
         planar.push_back(static_cast<std::uint8_t>(i % 5 == 0 ? 0xFF : (i % 9) * 17));
     }
     Bytes text = Text("tile tile tile data data data 0000000000000000 ");
-    for (std::uint8_t codec = 0; codec < 8; ++codec) {
+    // One of each for every codec of the target, the smallest-stream encoders included.
+    for (std::uint8_t codec = 0; codec < 10; ++codec) {
         Put(folder, "codec" + std::to_string(codec) + "-planar", test::Concat({{codec}, planar}));
         Put(folder, "codec" + std::to_string(codec) + "-text", test::Concat({{codec}, text}));
     }

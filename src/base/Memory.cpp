@@ -1,10 +1,16 @@
 #include "base/Memory.hpp"
 
 #include <cstdint>
+#ifdef __linux__
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 namespace kestrow {
+
+#ifdef __linux__
+
 namespace {
 
 constexpr std::size_t HugePageSize = std::size_t{2} << 20;
@@ -23,5 +29,18 @@ void AdviseHugePages(void* data, std::size_t size) {
     // Only advice; a system without such pages refuses it and nothing changes.
     ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
 }
+
+void KeepFreedMemoryForReuse() {
+    ::mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    ::mallopt(M_TRIM_THRESHOLD, 1 << 30);
+}
+
+#else
+
+void AdviseHugePages(void*, std::size_t) {}
+
+void KeepFreedMemoryForReuse() {}
+
+#endif
 
 } // namespace kestrow

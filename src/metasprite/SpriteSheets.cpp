@@ -118,7 +118,7 @@ std::vector<OutputFile> MakeSpriteOutputs(const SpritesPlan& plan, const Sprites
     if (!plan.TilesPath.empty()) {
         Bytes tiles;
         try {
-            tiles = EncodeTilesBin(run.Set.Tiles, plan.TilesFormat);
+            tiles = EncodeTilesBin(run.Set.Tiles, plan.TilesFormat, plan.TilesEncoding);
             writtenTiles = DecodeTilesBin(tiles, plan.TilesFormat);
         } catch (const std::exception& error) {
             throw std::runtime_error("Couldn't make the tile file " + Quoted(plan.TilesPath) +

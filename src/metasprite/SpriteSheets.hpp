@@ -32,6 +32,7 @@ struct SpritesPlan {
     // Each output is written when its path is not empty.
     std::string TilesPath;
     CompressionFormat TilesFormat = CompressionFormat::Uncompressed;
+    Encoding TilesEncoding = Encoding::Default;
     std::string PalettePath;
     PaletteFormat PaletteFileFormat = PaletteFormat::Sms;
     std::string MetaspritesPath;

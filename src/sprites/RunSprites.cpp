@@ -73,6 +73,11 @@ std::string HelpText() {
            "Outputs:\n"
            "  --tiles FILE            the sprite tiles\n" +
            option("--tiles-format F", ListFormatWords(FormatContents::Tiles, "or")) +
+           option("--best",
+                  "the smallest tile streams the formats allow (" +
+                      FormatsWithSmallestEncoding() +
+                      "), found by slower encoders and read by the same decoders; other formats "
+                      "are written as without it") +
            "  --palette FILE          the sprite palette, 16 entries\n" +
            option("--palette-format F", std::string(ConsoleWord(Console::MasterSystem)) +
                                             " (one byte per colour, the default) or " +
@@ -124,6 +129,7 @@ struct SpritesArgs {
     std::string OriginText;
     bool MirrorFrames = false;
     bool Sprite8x16 = false;
+    bool Best = false;
     std::string LayoutWord;
     std::string FirstTileText;
     std::string TilesPath;
@@ -167,6 +173,7 @@ void DescribeOptions(CLI::App& app, SpritesArgs& args) {
     addValue("--name", args.Name);
     addValue("--preview", args.PreviewPath);
     app.add_flag("--mirror-frames", args.MirrorFrames);
+    app.add_flag("--best", args.Best)->disable_flag_override();
     AddVersionFlag(app, ProgramName);
     app.formatter_fn(
         [](const CLI::App*, const std::string&, CLI::AppFormatMode) { return HelpText(); });
@@ -245,6 +252,7 @@ void PlanOutputs(const SpritesArgs& args, SpritesPlan& plan) {
         plan.TilesFormat = ResolveCompressionFormat(args.TilesPath, args.TilesFormatWord,
                                                     "--tiles-format", FormatContents::Tiles);
     }
+    plan.TilesEncoding = args.Best ? Encoding::Smallest : Encoding::Default;
     plan.PalettePath = args.PalettePath;
     plan.PaletteFileFormat = ResolvePaletteFileFormat(args.PaletteFormatWord);
     plan.MetaspritesPath = args.MetaspritesPath;

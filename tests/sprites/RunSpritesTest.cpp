@@ -2,6 +2,7 @@
 // written out from the formats: a tile is 8 rows of 4 bitplane bytes, leftmost pixel in bit 7; a
 // frame is (dx, dy, tile) bytes then 0x80, after a little-endian offset per frame), its warnings
 // and its refusals, which leave every file as it was.
+#include "readback/DecodeOutputs.hpp"
 #include "support/ProgramErrors.hpp"
 #include "support/SpriteArt.hpp"
 #include "support/TestFiles.hpp"
@@ -153,6 +154,23 @@ TEST_F(SpritesProgram, ReadsFramesAndTagsFromASheetDescription) {
               std::string::npos);
 }
 
+TEST_F(SpritesProgram, BestWritesTheSameTilesInTheSmallestStream) {
+    WriteArt(Dir.File("sheet.bmp"), SheetArt);
+    for (const char* name : {"plain.aPLib", "best.aPLib"}) {
+        std::vector<std::string> args = {"sheet.bmp", "--frame", "16x8", "--tiles", name};
+        if (std::string(name) == "best.aPLib") {
+            args.push_back("--best");
+        }
+        const test::ProcessResult run = RunSprites(args, Dir.Path());
+        ASSERT_EQ(run.ExitStatus, 0) << run.Err;
+    }
+    const Bytes plain = test::ReadFileBytes(Dir.File("plain.aPLib"));
+    const Bytes best = test::ReadFileBytes(Dir.File("best.aPLib"));
+    EXPECT_EQ(DecodeTilesBin(best, CompressionFormat::ApLib),
+              DecodeTilesBin(plain, CompressionFormat::ApLib));
+    EXPECT_LE(best.size(), plain.size());
+}
+
 TEST_F(SpritesProgram, WarnsOfTooManySpritesOnAScanlineAndStillWrites) {
     WriteArt(Dir.File("wide.bmp"), std::vector<std::string>(8, std::string(72, '1')));
     const test::ProcessResult run =
@@ -273,7 +291,7 @@ TEST_F(SpritesProgram, PrintsHelpAndVersion) {
     for (const char* option :
          {"--frame WxH", "--frames-json FILE", "--origin X,Y", "--mirror-frames", "-sprite8x16",
           "--layout packed|grid", "--first-tile N", "--tiles FILE", "--tiles-format F",
-          "--palette FILE", "--palette-format F", "--metasprites FILE", "--name NAME",
+          "--best", "--palette FILE", "--palette-format F", "--metasprites FILE", "--name NAME",
           "--preview FILE", "--version", "Exit status"}) {
         EXPECT_NE(help.Out.find(option), std::string::npos) << option;
     }
