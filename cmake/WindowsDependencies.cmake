@@ -9,7 +9,7 @@ enable_language(C)
 # folders are put on the include path.
 set(host_headers ${CMAKE_BINARY_DIR}/host-headers)
 file(MAKE_DIRECTORY ${host_headers})
-foreach(folder CLI stb)
+foreach(folder CLI stb nlohmann)
   if(NOT IS_DIRECTORY /usr/include/${folder})
     message(FATAL_ERROR "/usr/include/${folder} is missing: scripts/setup.sh windows installs it")
   endif()
@@ -20,6 +20,10 @@ include_directories(SYSTEM ${host_headers})
 # find_package() looks in the redirect folder first: the option library is only those headers.
 file(WRITE ${CMAKE_FIND_PACKAGE_REDIRECTS_DIR}/cli11-config.cmake
   "if(NOT TARGET CLI11::CLI11)\n  add_library(CLI11::CLI11 INTERFACE IMPORTED)\nendif()\n")
+# So is the JSON library.
+file(WRITE ${CMAKE_FIND_PACKAGE_REDIRECTS_DIR}/nlohmann_json-config.cmake
+  "if(NOT TARGET nlohmann_json::nlohmann_json)\n"
+  "  add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)\nendif()\n")
 
 set(KESTROW_DEBIAN_SOURCES ${CMAKE_SOURCE_DIR}/build-windows/debian-sources CACHE PATH
   "Where scripts/setup.sh windows unpacked the Debian source packages of the Windows build")

@@ -126,6 +126,22 @@ void WriteCodecsSeeds(const fs::path& folder) {
         {3, 4, 1, 1, 1, 1, 1, 1, 2, 1, 3, 1, 4, 1, 0xFF, 1, 0, 2, 0x10, 0x0E, 0x10, 0x0E});
 }
 
+void WriteMetaspritesSeeds(const fs::path& folder) {
+    Put(folder, "description-array",
+        test::Concat({{0}, Text(R"({"frames": [{"filename": "a", "frame": {"x": 0, "y": 0, "w": 16, )"
+                                R"("h": 16}, "sourceSize": {"w": 24, "h": 24}, "spriteSourceSize": )"
+                                R"({"x": 4, "y": 8, "w": 16, "h": 16}}], "meta": {"size": {"w": 16, )"
+                                R"("h": 16}, "frameTags": [{"name": "t", "from": 0, "to": 0, )"
+                                R"("direction": "pingpong"}]}})")}));
+    Put(folder, "description-object",
+        test::Concat({{0}, Text(R"({"frames": {"b": {"frame": {"x": 8, "y": 0, "w": 8, "h": 8}}, )"
+                                R"("a": {"frame": {"x": 0, "y": 0, "w": 8, "h": 8}}}})")}));
+    // 8x8 sprites, packed, mirrored; 20x12 frames, origin 10,6, first tile 0, two frames.
+    Put(folder, "frames", {0x09, 19, 11, 10, 6, 0, 1, 0, 0, 3, 3, 3, 0, 5, 0, 0, 7, 7, 0});
+    // 8x16 sprites on the grid, an origin far outside the frame, first tile 250.
+    Put(folder, "frames-far", {0x07, 40, 30, 0x90, 0x10, 250, 0, 0, 1, 2, 0, 0, 0, 9});
+}
+
 } // namespace
 
 // kestrow-prepare's own inputs: an indexed PNG with transparency, and a palette file of each kind.
@@ -165,5 +181,6 @@ int main(int argc, char** argv) {
     WriteCliSeeds(root / "cli");
     WriteTilesSeeds(root / "tiles");
     WriteCodecsSeeds(root / "codecs");
+    WriteMetaspritesSeeds(root / "metasprites");
     return 0;
 }

@@ -46,6 +46,13 @@
 #                          each kind, preview). After each run kestrow converts the BMP written
 #                          and prints its palette, so the record shows what a user gets.
 #   prepare-cli/...        bad and odd command lines
+# kestrow-sprites
+#   sprites/IMAGE/0-cells  every picture cut into 8x8 frames, packed, written as tiles, binary
+#                          tables and a preview
+#   sprites/IMAGE/N-...    for each picture it cuts, two of four rotating option sets (grid
+#                          layout, 8x16 sprites, mirrored frames, C or assembler tables, a first
+#                          tile, a compressed tile file)
+#   sprites-cli/...        bad and odd command lines
 #
 # OUTDIR gets runs/CASE.txt per case (each command with its exit status, standard output and
 # error, the files it made, then the size and sha256 of every file the case left), index.txt
@@ -86,7 +93,7 @@ set -euo pipefail
 
 # The programs recorded, in the order their cases are built. Each has a function cases_NAME and
 # may have loaded_cases_NAME (see "How to add a program" above).
-programs=(kestrow kestrow-inspect kestrow-bank kestrow-prepare)
+programs=(kestrow kestrow-inspect kestrow-bank kestrow-prepare kestrow-sprites)
 
 # ---------------------------------------------------------------------------------------------
 # Worker: runs the cases given as arguments (one line each), called through xargs below.
@@ -1154,6 +1161,66 @@ prepare_case() { # prepare_case <id> <picture path> <rotation> <option set index
     fi
     step @ifexists out.bmp kestrow out.bmp -palettetext "$console"
     emit "$id"
+}
+
+cases_kestrow_sprites() {
+    local image
+    for image in "${images[@]}"; do
+        step kestrow-sprites "../in/$image" --frame 8x8 --tiles t.bin --metasprites m.bin \
+            --preview p.png
+        emit "sprites/$image/0-cells"
+    done
+
+    # Bad and odd command lines.
+    local B=../in/samples/demo.bmp
+    scli() { # scli <name> <arguments after kestrow-sprites>...
+        table_case sprites-cli "$1" kestrow-sprites "${@:2}"
+    }
+    scli no-arguments
+    scli help --help
+    scli version --version
+    scli no-frames "$B"
+    scli frame-and-json "$B" --frame 8x8 --frames-json f.json
+    scli frame-bad "$B" --frame 8
+    scli frame-not-whole "$B" --frame 24x24
+    scli origin-bad "$B" --frame 8x8 --origin 1
+    scli origin-too-far "$B" --frame 8x8 --origin 200,0
+    scli layout-bad "$B" --frame 8x8 --layout tight
+    scli first-tile-256 "$B" --frame 8x8 --first-tile 256
+    scli first-tile-odd-8x16 "$B" --frame 8x16 -sprite8x16 --first-tile 3
+    scli first-tile-overflow "$B" --frame 8x8 --first-tile 250
+    scli tiles-format-without-tiles "$B" --frame 8x8 --tiles-format zx7
+    scli tiles-format-stm "$B" --frame 8x8 --tiles t.bin --tiles-format stm
+    scli metasprites-unknown-form "$B" --frame 8x8 --metasprites m.txt
+    scli name-not-identifier "$B" --frame 8x8 --metasprites m.c --name 9lives
+    scli json-missing "$B" --frames-json no-such-file.json
+    scli output-is-input "$B" --frame 8x8 --tiles "$B" --tiles-format raw
+    scli output-no-such-folder "$B" --frame 8x8 --preview no-such-folder/p.png
+    scli kestrow-option "$B" --frame 8x8 -nomirror
+    unset -f scli
+}
+
+# For each picture it cuts, two option sets picked by the picture's place among the inputs.
+loaded_cases_kestrow_sprites() {
+    local image r=0 s
+    passing sprites 0-cells
+    local -a sets=(
+        "1-grid-c --layout grid --metasprites m.c --tiles t.zx7"
+        "2-8x16-mirrored-asm -sprite8x16 --mirror-frames --metasprites m.inc --tiles t.psgcompr"
+        "3-mirrored-first-tile --mirror-frames --first-tile 64 --metasprites m.bin --tiles t.aPLib"
+        "4-8x16-grid-palette -sprite8x16 --layout grid --palette p.bin --palette-format gg"
+    )
+    for image in "${images[@]}"; do
+        [ -n "${passed[$image]:-}" ] || continue
+        for s in 0 1; do
+            local set=${sets[$(((r + s) % ${#sets[@]}))]}
+            local name=${set%% *}
+            # shellcheck disable=SC2086
+            step kestrow-sprites "../in/$image" --frame 8x8 ${set#* } --preview p.png
+            emit "sprites/$image/$name"
+        done
+        r=$((r + 1))
+    done
 }
 
 cases_kestrow_prepare() {

@@ -2,10 +2,11 @@
 # Installs the Debian packages that one kind of work needs, when any is missing, plus those named
 # after it. As root it runs apt-get itself; otherwise it prints the line to run.
 #   scripts/setup.sh [build|test|sanitize|bench] [package...]
-#     build  the programs: compiler, CMake, Ninja, pkg-config, the image decoders (stb, libspng)
-#            and the option library (default)
-#     test   the programs and their tests, plain or under the sanitizers: adds GoogleTest and
-#            mandoc (the manual pages are linted)
+#     build  the programs: compiler, CMake, Ninja, pkg-config, the image decoders (stb, libspng),
+#            the option library and the JSON library (default)
+#     test   the programs and their tests, plain or under the sanitizers: adds GoogleTest,
+#            mandoc (the manual pages are linted) and the Z80 C compiler sdcc (kestrow-sprites'
+#            C output is compiled)
 #     sanitize  the tests under the sanitizers and the fuzz targets, one clang build: the test
 #            set, clang and its sanitizer runtime
 #     bench  the benchmarks: adds Google Benchmark
@@ -16,14 +17,15 @@ set -euo pipefail
 
 purpose=${1:-build}
 [ $# -gt 0 ] && shift
-packages=(cmake ninja-build g++ pkg-config libstb-dev libcli11-dev libspng-dev zlib1g-dev)
+packages=(cmake ninja-build g++ pkg-config libstb-dev libcli11-dev libspng-dev zlib1g-dev
+    nlohmann-json3-dev)
 case "$purpose" in
     build) ;;
     windows)
         packages=(cmake ninja-build g++-mingw-w64-x86-64-posix libz-mingw-w64-dev libstb-dev
-                  libcli11-dev googletest wine64 dpkg-dev) ;;
-    test) packages+=(libgtest-dev mandoc) ;;
-    sanitize) packages+=(libgtest-dev mandoc clang libclang-rt-14-dev) ;;
+                  libcli11-dev nlohmann-json3-dev googletest wine64 dpkg-dev) ;;
+    test) packages+=(libgtest-dev mandoc sdcc) ;;
+    sanitize) packages+=(libgtest-dev mandoc sdcc clang libclang-rt-14-dev) ;;
     bench) packages+=(libbenchmark-dev) ;;
     *) echo "scripts/setup.sh: unknown purpose '$purpose' (build, test, sanitize, bench or windows)" >&2
        exit 1 ;;
