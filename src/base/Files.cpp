@@ -1,16 +1,13 @@
 #include "base/Files.hpp"
 
 #include "base/Memory.hpp"
+#include "base/Platform.hpp"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <utility>
 
 namespace kestrow {
 namespace {
@@ -21,53 +18,11 @@ namespace fs = std::filesystem;
 // file (a directory, say) is never allocated before bytes actually arrive.
 constexpr std::size_t ReadChunkSize = std::size_t{1} << 20;
 
-// An open file descriptor, closed on every path out.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int descriptor) : Descriptor_(descriptor) {}
-    ~FileDescriptor() {
-        if (Descriptor_ >= 0) {
-            ::close(Descriptor_);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int Get() const { return Descriptor_; }
-    // Closes now and says whether the system took every byte.
-    bool Close() {
-        const int descriptor = Descriptor_;
-        Descriptor_ = -1;
-        return ::close(descriptor) == 0;
-    }
-
-private:
-    int Descriptor_;
-};
-
-bool WriteAll(int descriptor, const Bytes& bytes) {
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t done = ::write(descriptor, bytes.data() + written, bytes.size() - written);
-        if (done < 0 && errno == EINTR) {
-            continue;
-        }
-        if (done <= 0) {
-            return false;
-        }
-        written += static_cast<std::size_t>(done);
-    }
-    return true;
-}
-
 // Reads exactly `size` bytes; false when the file ends or fails before.
-bool ReadAll(int descriptor, std::uint8_t* data, std::size_t size) {
+bool ReadAll(SystemFile& file, std::uint8_t* data, std::size_t size) {
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t got = ::read(descriptor, data + done, size - done);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
+        const std::int64_t got = file.ReadSome(data + done, size - done);
         if (got <= 0) {
             return false;
         }
@@ -78,80 +33,55 @@ bool ReadAll(int descriptor, std::uint8_t* data, std::size_t size) {
 
 // Devices, pipes and folders are opened as they are, and only a write that completes counts.
 void WriteInPlace(const std::string& path, const Bytes& bytes) {
-    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (file.Get() < 0) {
+    SystemFile file = SystemFile::OpenToWrite(PathFromUtf8(path));
+    if (!file.IsOpen()) {
         throw std::runtime_error("Couldn't open file for writing: " + path);
     }
-    if (!WriteAll(file.Get(), bytes) || !file.Close()) {
+    if (!file.WriteAll(bytes) || !file.Close()) {
         throw std::runtime_error("Couldn't write file: " + path);
     }
 }
 
-// The permission bits a new file gets: read and write for all, less the process's file-creation
-// mask, which is read once (reading it means setting it and setting it back).
-mode_t NewFileMode() {
-    static const mode_t mode = [] {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        return static_cast<mode_t>(0666 & ~mask);
-    }();
-    return mode;
-}
-
-// A new file beside `target`, readable and writable as the process's file-creation mask allows,
-// or nothing when the folder takes no new file.
-std::optional<std::pair<std::string, int>> CreateSiblingFile(const fs::path& target) {
-    static const pid_t process = ::getpid();
+// A new file beside `target`, or nothing when the folder takes no new file.
+std::optional<std::pair<fs::path, SystemFile>> CreateSiblingFile(const fs::path& target) {
+    static const unsigned long process = ProcessNumber();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const fs::path name =
-            target.parent_path() / ("." + target.filename().string() + ".kestrow-" +
-                                    std::to_string(process) + "-" + std::to_string(attempt));
-        const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (descriptor >= 0) {
-            return std::make_pair(name.string(), descriptor);
+        const fs::path name = target.parent_path() /
+                              PathFromUtf8("." + Utf8FromPath(target.filename()) + ".kestrow-" +
+                                           std::to_string(process) + "-" + std::to_string(attempt));
+        bool nameTaken = false;
+        SystemFile file = SystemFile::CreateNew(name, nameTaken);
+        if (file.IsOpen()) {
+            return std::make_pair(name, std::move(file));
         }
-        if (errno != EEXIST) {
+        if (!nameTaken) {
             return std::nullopt;
         }
     }
     return std::nullopt;
 }
 
-// Puts the complete file `temporary` in the place of `target`. Renaming over an existing file
-// makes ext4 allocate and start writing out the new file's blocks first, which takes longer than
-// converting a whole screen; swapping the two names and then removing the old file leaves the
-// name holding one complete file at every moment just the same, without that wait. Where the
-// file system cannot swap names, a plain rename replaces the file.
-bool MoveIntoPlace(const std::string& temporary, const fs::path& target, bool targetExists) {
-    if (targetExists &&
-        ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
-        ::unlink(temporary.c_str()); // the old file now has the temporary name
-        return true;
-    }
-    return ::rename(temporary.c_str(), target.c_str()) == 0;
-}
-
 } // namespace
 
 Bytes ReadWholeFile(const std::string& path) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.Get() < 0) {
+    SystemFile file = SystemFile::OpenToRead(PathFromUtf8(path));
+    if (!file.IsOpen()) {
         throw std::runtime_error("Couldn't open file: " + path);
     }
     // The size is where the end lies; what cannot seek (a pipe) cannot be read.
-    const off_t size = ::lseek(file.Get(), 0, SEEK_END);
-    if (size < 0 || ::lseek(file.Get(), 0, SEEK_SET) != 0) {
+    const std::optional<std::uint64_t> size = file.SizeBySeeking();
+    if (!size) {
         throw std::runtime_error("Couldn't read file: " + path);
     }
 
     Bytes bytes;
-    const auto total = static_cast<std::uint64_t>(size);
+    const std::uint64_t total = *size;
     while (bytes.size() < total) {
         const std::size_t chunk =
             static_cast<std::size_t>(std::min<std::uint64_t>(ReadChunkSize, total - bytes.size()));
         const std::size_t done = bytes.size();
         bytes.resize(done + chunk);
-        if (!ReadAll(file.Get(), bytes.data() + done, chunk)) {
+        if (!ReadAll(file, bytes.data() + done, chunk)) {
             throw std::runtime_error("Couldn't read file: " + path);
         }
         if (done == 0) {
@@ -163,52 +93,47 @@ Bytes ReadWholeFile(const std::string& path) {
     // Something that reports a size of 0 but refuses to be read (a directory) only shows its
     // failure on an attempt to read past the reported end.
     std::uint8_t past = 0;
-    ssize_t extra = 0;
-    do {
-        extra = ::read(file.Get(), &past, 1);
-    } while (extra < 0 && errno == EINTR);
-    if (extra < 0) {
+    if (file.ReadSome(&past, 1) < 0) {
         throw std::runtime_error("Couldn't read file: " + path);
     }
     return bytes;
 }
 
 void WriteBinaryFile(const std::string& path, const Bytes& bytes) {
-    fs::path target = fs::path(path);
-    struct stat existing {};
-    bool exists = ::lstat(target.c_str(), &existing) == 0;
-    // A link is followed, so the file it names is replaced and the link stays.
-    if (exists && S_ISLNK(existing.st_mode)) {
-        std::error_code error;
-        const fs::path linked = fs::canonical(target, error);
-        if (!error) {
-            target = linked;
-        }
-        exists = ::stat(target.c_str(), &existing) == 0;
-    }
-    if (exists && !S_ISREG(existing.st_mode)) {
+    const FileFacts existing = InspectFile(PathFromUtf8(path));
+    if (existing.Exists && !existing.Regular) {
         WriteInPlace(path, bytes);
         return;
     }
     // A file the user may not write stays as it is, although its folder would let it be replaced.
-    if (exists && ::access(target.c_str(), W_OK) != 0) {
+    if (existing.Exists && !existing.Writable) {
         throw std::runtime_error("Couldn't open file for writing: " + path);
     }
-    std::optional<std::pair<std::string, int>> sibling = CreateSiblingFile(target);
+    const fs::path& target = existing.Resolved;
+    std::optional<std::pair<fs::path, SystemFile>> sibling = CreateSiblingFile(target);
     if (!sibling) {
         // A folder that takes no new file may still hold a file that can be rewritten.
         WriteInPlace(path, bytes);
         return;
     }
-    const std::string& temporary = sibling->first;
-    FileDescriptor file(sibling->second);
-    const mode_t keptMode = existing.st_mode & 07777;
-    const bool written =
-        (!exists || keptMode == NewFileMode() || ::fchmod(file.Get(), keptMode) == 0) &&
-        WriteAll(file.Get(), bytes) && file.Close() && MoveIntoPlace(temporary, target, exists);
-    if (!written) {
-        ::unlink(temporary.c_str());
-        throw std::runtime_error("Couldn't write file: " + path);
+    const fs::path& temporary = sibling->first;
+    bool written = false;
+    {
+        // Closed on every path before the file is moved or removed: Windows does neither to an
+        // open file.
+        SystemFile file = std::move(sibling->second);
+        written = (!existing.Exists || KeepPermissions(file, existing)) && file.WriteAll(bytes) &&
+                  file.Close();
+    }
+    const MoveResult moved =
+        written ? MoveIntoPlace(temporary, target, existing.Exists) : MoveResult::Failed;
+    if (moved != MoveResult::Moved) {
+        RemoveFile(temporary);
+        throw std::runtime_error("Couldn't write file: " + path +
+                                 (moved == MoveResult::TargetInUse
+                                      ? " (another program has it open, and Windows does not "
+                                        "let an open file be replaced)"
+                                      : ""));
     }
 }
 

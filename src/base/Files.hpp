@@ -16,7 +16,8 @@ Bytes ReadWholeFile(const std::string& path);
 // existing file keeps its contents and its permission bits until the new one is complete. A path
 // that names a device, a pipe or anything else that is not a regular file is written in place.
 // Throws std::runtime_error with "Couldn't open file for writing: <path>" or
-// "Couldn't write file: <path>".
+// "Couldn't write file: <path>", followed on Windows, where another program holding the file open
+// keeps it from being replaced, by a note that says so.
 void WriteBinaryFile(const std::string& path, const Bytes& bytes);
 
 } // namespace kestrow

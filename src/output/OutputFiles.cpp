@@ -1,5 +1,6 @@
 #include "output/OutputFiles.hpp"
 
+#include "base/Platform.hpp"
 #include "base/Text.hpp"
 
 #include <cstddef>
@@ -10,7 +11,7 @@
 
 namespace kestrow {
 std::string NameOfInput(const std::string& path) {
-    return std::filesystem::path(path).stem().string();
+    return Utf8FromPath(PathFromUtf8(path).stem());
 }
 
 void CheckOutputPaths(const std::vector<NamedFile>& files) {
@@ -19,9 +20,9 @@ void CheckOutputPaths(const std::vector<NamedFile>& files) {
         if (!files[later].Written) {
             continue;
         }
-        const fs::path target = fs::path(files[later].Path).lexically_normal();
+        const fs::path target = PathFromUtf8(files[later].Path).lexically_normal();
         for (std::size_t earlier = 0; earlier < later; ++earlier) {
-            if (fs::path(files[earlier].Path).lexically_normal() == target) {
+            if (PathFromUtf8(files[earlier].Path).lexically_normal() == target) {
                 throw std::runtime_error(Quoted(files[later].Path) + " is named twice: as " +
                                          files[earlier].Role + " and as " + files[later].Role +
                                          ".");
@@ -31,7 +32,7 @@ void CheckOutputPaths(const std::vector<NamedFile>& files) {
         std::error_code ignored;
         if (!folder.empty() && !fs::is_directory(folder, ignored)) {
             throw std::runtime_error("Can't write " + Quoted(files[later].Path) +
-                                     ": there is no folder " + Quoted(folder.string()) + ".");
+                                     ": there is no folder " + Quoted(Utf8FromPath(folder)) + ".");
         }
     }
 }

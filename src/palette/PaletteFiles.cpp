@@ -1,6 +1,7 @@
 #include "palette/PaletteFiles.hpp"
 
 #include "base/Files.hpp"
+#include "base/Platform.hpp"
 #include "base/Text.hpp"
 #include "palette/Palette.hpp"
 
@@ -201,7 +202,7 @@ std::optional<Color> ParseHexColour(const std::string& text) {
 std::vector<Color> ParsePaletteFile(const Bytes& contents, const std::string& path,
                                     std::optional<PaletteFormat> kestrowFormat) {
     std::vector<Color> colours;
-    const std::string extension = ToLowerAscii(std::filesystem::path(path).extension().string());
+    const std::string extension = ToLowerAscii(Utf8FromPath(PathFromUtf8(path).extension()));
     if (kestrowFormat) {
         colours = DecodePaletteBin(contents, *kestrowFormat);
     } else {
