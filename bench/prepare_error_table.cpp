@@ -1,7 +1,7 @@
 // For every picture named on the command line: the mean error (Oklab distance x 100 per shown
-// pixel) of the console colours kestrow-prepare chooses, and of mapping each pixel to the
-// nearest of the most frequent console colours, with the same number of colours (16 by default,
-// one of them kept for transparent pixels when there are any).
+// pixel) of the console colours kestrow-prepare chooses among the picture's roundings, and of
+// keeping the roundings that hold the most pixels, with the same number of colours (16 by
+// default, one of them kept for transparent pixels when there are any).
 //   kestrow_prepare_error_table [--console sms|gg] [--colours N] FILE...
 #include "image/Picture.hpp"
 #include "quantise/ChooseColours.hpp"

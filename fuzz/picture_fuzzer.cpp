@@ -1,5 +1,6 @@
-// kestrow-prepare's inputs from arbitrary bytes: the bytes as a picture (indexed PNG through its
-// own reader, indexed BMP, everything else through the decoder), and as a palette file of every
+// kestrow-prepare's and kestrow-inspect check's inputs from arbitrary bytes: the bytes as a
+// picture (indexed PNG through its own reader, indexed BMP, everything else through the
+// decoder), as an image loaded with its opacity and own indices, and as a palette file of every
 // kind. A picture that loads must be well formed; the only failures allowed out are the readers'
 // own, each with a message.
 #include "FuzzSupport.hpp"
@@ -9,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <stb/stb_image.h>
 #include <string>
 
@@ -45,6 +47,36 @@ void CheckWellFormed(const kestrow::Picture& picture) {
     }
 }
 
+// kestrow-inspect check's loading is kestrow's, with the opacity and an indexed PNG's own indices
+// beside it: it loads the same image from the same files and fails on the same ones.
+void CheckAnnotatedLoading(const std::string& path) {
+    using kestrow::fuzz::CheckFuzz;
+    std::optional<kestrow::IndexedImage> plain;
+    try {
+        plain = kestrow::LoadImage(path, 16);
+    } catch (const kestrow::ImageLoadError&) {
+    }
+    try {
+        const kestrow::AnnotatedImage annotated = kestrow::LoadAnnotatedImage(path, 16);
+        CheckFuzz(plain.has_value(), "LoadAnnotatedImage loads what LoadImage refuses");
+        CheckFuzz(annotated.Image.Palette == plain->Palette &&
+                      annotated.Image.Pixels == plain->Pixels,
+                  "LoadAnnotatedImage loads another image than LoadImage");
+        CheckFuzz(annotated.Alpha.empty() ||
+                      annotated.Alpha.size() == annotated.Image.Pixels.size(),
+                  "opacity for another size");
+        CheckFuzz(annotated.FileIndicesOfEntry.empty() ||
+                      annotated.FileIndicesOfEntry.size() == annotated.Image.Palette.size(),
+                  "file indices for another palette");
+    } catch (const kestrow::ImageLoadError& error) {
+        CheckFuzz(!plain.has_value(), "LoadAnnotatedImage refuses what LoadImage loads");
+        CheckFuzz(error.what()[0] != '\0', "ImageLoadError without a message");
+    } catch (const std::exception& error) {
+        kestrow::fuzz::FailFuzz(std::string("LoadAnnotatedImage let out a non-load error: ") +
+                                error.what());
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -77,5 +109,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const std::exception& error) {
         fuzz::FailFuzz(std::string("LoadPicture let out a non-load error: ") + error.what());
     }
+    CheckAnnotatedLoading(path);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "analysis/Check.hpp"
 
+#include "base/Text.hpp"
 #include "palette/Palette.hpp"
 #include "tiles/Tilemap.hpp"
 
@@ -40,6 +41,21 @@ std::string ColourText(const Color& colour) {
     char text[8];
     std::snprintf(text, sizeof text, "#%02X%02X%02X", colour.R, colour.G, colour.B);
     return text;
+}
+
+// ", index 9 of the file's own palette" after an entry of an indexed PNG, whose paint program
+// shows the artist that index; nothing for another file.
+std::string FileIndexText(const AnnotatedImage& source, std::size_t entry) {
+    if (entry >= source.FileIndicesOfEntry.size() || source.FileIndicesOfEntry[entry].empty()) {
+        return "";
+    }
+    const std::vector<std::uint8_t>& indices = source.FileIndicesOfEntry[entry];
+    std::vector<std::string> numbers;
+    for (const std::uint8_t index : indices) {
+        numbers.push_back(std::to_string(index));
+    }
+    return (indices.size() == 1 ? ", index " : ", indices ") + JoinList(numbers, "and") +
+           " of the file's own palette";
 }
 
 std::uint16_t ConsoleValue(const Color& colour, Console target) {
@@ -161,8 +177,9 @@ void CheckSpritePairs(const TileSet& tileSet, const CheckOptions& options,
     }
 }
 
-void CheckPadding(const IndexedImage& image, const TileSet& tileSet, const CheckOptions& options,
+void CheckPadding(const AnnotatedImage& source, const TileSet& tileSet, const CheckOptions& options,
                   std::vector<Finding>& findings) {
+    const IndexedImage& image = source.Image;
     const std::int64_t width = std::int64_t{tileSet.TilesWide} * 8;
     const std::int64_t height =
         std::int64_t{tileSet.TilesHigh} * (options.Extraction.Sprite8x16 ? 16 : 8);
@@ -177,9 +194,10 @@ void CheckPadding(const IndexedImage& image, const TileSet& tileSet, const Check
         where += (where.empty() ? "" : " and ") + NamedRange("row", image.Height, height - 1);
     }
     const std::string colour = options.Extraction.Sprite8x16 ? "colour 0 (transparent in sprites)"
-                               : image.Palette.empty()       ? "colour 0"
-                                                             : "colour 0 (palette entry 0, " +
-                                                             ColourText(image.Palette[0]) + ")";
+                               : image.Palette.empty()
+                                   ? "colour 0"
+                                   : "colour 0 (palette entry 0" + FileIndexText(source, 0) + ", " +
+                                         ColourText(image.Palette[0]) + ")";
     findings.push_back(
         {Severity::Warning, std::to_string(image.Width) + "x" + std::to_string(image.Height) +
                                 " is padded to " + std::to_string(width) + "x" +
@@ -381,8 +399,9 @@ void CheckPaletteEntries(const IndexedImage& image, const TileSet& tileSet,
 }
 
 // Source colours the pixels use that the console shows as one colour.
-void CheckMergedColours(const IndexedImage& image, const CheckOptions& options,
+void CheckMergedColours(const AnnotatedImage& source, const CheckOptions& options,
                         std::vector<Finding>& findings) {
+    const IndexedImage& image = source.Image;
     std::array<bool, 256> used{};
     for (const std::uint8_t entry : image.Pixels) {
         used[entry] = true;
@@ -429,6 +448,9 @@ void CheckMergedColours(const IndexedImage& image, const CheckOptions& options,
             for (std::size_t e = 0; e < sources[k].Entries.size(); ++e) {
                 message += (e > 0 ? ", " : "") + std::to_string(sources[k].Entries[e]);
             }
+            if (sources[k].Entries.size() == 1) {
+                message += FileIndexText(source, sources[k].Entries[0]);
+            }
             message += ")";
         }
         message += std::string(sources.size() == 2 ? " both" : " all") + " show as " +
@@ -439,6 +461,86 @@ void CheckMergedColours(const IndexedImage& image, const CheckOptions& options,
                    ": the console can't tell them apart. Move them a level apart, or draw with "
                    "one of them.";
         findings.push_back({Severity::Warning, message});
+    }
+}
+
+// Opacity, which kestrow does not keep: every pixel is shown as its colour, and colour 0, the
+// top-left pixel's colour in a decoded image, is the one colour the console shows as
+// transparent (in sprites).
+void CheckTransparency(const AnnotatedImage& source, const CheckOptions& options,
+                       std::vector<Finding>& findings) {
+    const IndexedImage& image = source.Image;
+    const std::vector<std::uint8_t>& alpha = source.Alpha;
+    if (std::find(alpha.begin(), alpha.end(), 0) == alpha.end()) {
+        return;
+    }
+    const std::int64_t cellHeight = options.Extraction.Sprite8x16 ? 16 : 8;
+    FaultTally clearShown;
+    FaultTally opaqueZero;
+    for (std::int64_t cellY = 0; cellY * cellHeight < image.Height; ++cellY) {
+        for (std::int64_t cellX = 0; cellX * 8 < image.Width; ++cellX) {
+            std::int64_t clearPixels = 0;
+            std::int64_t zeroPixels = 0;
+            PixelShown firstClear;
+            PixelShown firstZero;
+            const std::int64_t right = std::min<std::int64_t>(8 * cellX + 8, image.Width);
+            const std::int64_t bottom =
+                std::min<std::int64_t>(cellHeight * (cellY + 1), image.Height);
+            for (std::int64_t y = cellHeight * cellY; y < bottom; ++y) {
+                for (std::int64_t x = 8 * cellX; x < right; ++x) {
+                    const auto i = static_cast<std::size_t>(y * image.Width + x);
+                    const std::int32_t entry = image.Pixels[i];
+                    if (alpha[i] == 0 && entry != 0) {
+                        if (clearPixels++ == 0) {
+                            firstClear = {x, y, entry, entry};
+                        }
+                    } else if (alpha[i] != 0 && entry == 0) {
+                        if (zeroPixels++ == 0) {
+                            firstZero = {x, y, entry, entry};
+                        }
+                    }
+                }
+            }
+            if (clearPixels > 0) {
+                clearShown.Add(cellX, cellY, clearPixels, firstClear);
+            }
+            if (zeroPixels > 0) {
+                opaqueZero.Add(cellX, cellY, zeroPixels, firstZero);
+            }
+        }
+    }
+    const auto pixelText = [](const PixelShown& pixel) {
+        return "pixel (" + std::to_string(pixel.X) + ", " + std::to_string(pixel.Y) + ")";
+    };
+    if (clearShown.Cells > 0) {
+        const auto entry = static_cast<std::size_t>(clearShown.Example.Entry);
+        findings.push_back(
+            {Severity::Warning,
+             Count(clearShown.Pixels, "transparent pixel", "transparent pixels") +
+                 " (alpha 0) in " + Count(clearShown.Cells, "cell", "cells") +
+                 (clearShown.Pixels == 1 ? " is" : " are") +
+                 " not colour 0, the one colour the console shows as transparent (in sprites): "
+                 "kestrow keeps no opacity, so the console shows " +
+                 (clearShown.Pixels == 1 ? "it" : "them") + " in " +
+                 (clearShown.Pixels == 1 ? "its" : "their") + " colour. In " +
+                 CellText(clearShown) + ", " + pixelText(clearShown.Example) +
+                 " is transparent and takes entry " + std::to_string(entry) + " (" +
+                 ColourText(image.Palette[entry]) + FileIndexText(source, entry) +
+                 "). Run kestrow-prepare on the picture: it gives transparent pixels colour 0."});
+    }
+    if (opaqueZero.Cells > 0) {
+        findings.push_back(
+            {Severity::Warning,
+             Count(opaqueZero.Pixels, "opaque pixel", "opaque pixels") + " in " +
+                 Count(opaqueZero.Cells, "cell", "cells") +
+                 (opaqueZero.Pixels == 1 ? " is" : " are") + " colour 0 (" +
+                 ColourText(image.Palette[0]) + FileIndexText(source, 0) +
+                 "), which the console shows as transparent in sprites, in a picture with "
+                 "transparent pixels: in a sprite " +
+                 (opaqueZero.Pixels == 1 ? "it vanishes" : "they vanish") + ". In " +
+                 CellText(opaqueZero) + ", " + pixelText(opaqueZero.Example) +
+                 " is opaque and colour 0. Run kestrow-prepare on the picture: it keeps colour 0 "
+                 "for the transparent pixels."});
     }
 }
 
@@ -467,16 +569,18 @@ void CheckPaletteSize(const IndexedImage& image, std::vector<Finding>& findings)
 
 } // namespace
 
-std::vector<Finding> CheckConversion(const IndexedImage& image, const TileSet& tileSet,
+std::vector<Finding> CheckConversion(const AnnotatedImage& source, const TileSet& tileSet,
                                      const CheckOptions& options) {
+    const IndexedImage& image = source.Image;
     std::vector<Finding> findings;
     CheckTileNumbers(tileSet, options, findings);
     CheckStmWidth(tileSet, options, findings);
     CheckTileRoom(tileSet, options, findings);
     CheckSpritePairs(tileSet, options, findings);
-    CheckPadding(image, tileSet, options, findings);
+    CheckPadding(source, tileSet, options, findings);
+    CheckTransparency(source, options, findings);
     CheckPaletteEntries(image, tileSet, options, findings);
-    CheckMergedColours(image, options, findings);
+    CheckMergedColours(source, options, findings);
     CheckPaletteSize(image, findings);
     // Errors first, each group in the order found.
     std::stable_partition(findings.begin(), findings.end(),

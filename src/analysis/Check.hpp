@@ -3,6 +3,7 @@
 #include "base/Console.hpp"
 #include "formats/FormatCatalogue.hpp"
 #include "image/IndexedImage.hpp"
+#include "image/Picture.hpp"
 #include "tiles/TileSet.hpp"
 
 #include <cstdint>
@@ -52,8 +53,9 @@ struct CheckOptions {
 // Every finding about the image and the tile set ExtractTiles cut from it with the same options:
 // errors first, then warnings, each kind at most once (naming its first place and how many
 // cells, pixels or colours it affects), except that every group of source colours the console
-// shows alike is a finding of its own.
-std::vector<Finding> CheckConversion(const IndexedImage& image, const TileSet& tileSet,
+// shows alike is a finding of its own. The source's opacity tells which pixels were meant to be
+// transparent, and an indexed PNG's own palette indices are named beside kestrow's entries.
+std::vector<Finding> CheckConversion(const AnnotatedImage& source, const TileSet& tileSet,
                                      const CheckOptions& options);
 
 } // namespace kestrow

@@ -117,9 +117,10 @@ std::uint8_t IndexOfColour(ColourIndex& index, std::vector<Color>& palette, std:
         slot = (slot + 1) & (index.Slots.size() - 1);
     }
     if (static_cast<std::int64_t>(palette.size()) >= limit) {
-        throw ImageLoadError("Image uses more than " + std::to_string(limit) +
-                             " colours -- reduce it to an indexed palette first (this is also why "
-                             "indexed BMP is the recommended input format).");
+        throw TooManyColoursError(
+            "Image uses more than " + std::to_string(limit) +
+            " colours -- reduce it to an indexed palette first (this is also why "
+            "indexed BMP is the recommended input format).");
     }
     const auto paletteIndex = static_cast<std::uint8_t>(palette.size());
     std::uint8_t bytes[4];
@@ -215,7 +216,10 @@ DecodedRgba DecodeToRgba(DecoderInput input) {
 }
 
 IndexedImage LoadDecodedImage(DecoderInput input, std::int32_t maxColours) {
-    const DecodedRgba decoded = DecodeToRgba(std::move(input));
+    return NumberColours(DecodeToRgba(std::move(input)), maxColours);
+}
+
+IndexedImage NumberColours(const DecodedRgba& decoded, std::int32_t maxColours) {
     const std::int32_t width = decoded.Width;
     const std::int32_t height = decoded.Height;
 

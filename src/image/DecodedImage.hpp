@@ -33,9 +33,13 @@ struct DecoderInput {
 // or for an image without pixels.
 DecodedRgba DecodeToRgba(DecoderInput input);
 
-// Decodes the file to RGBA and numbers its distinct colours (red, green and blue; alpha is no
-// part of a colour) in order of first appearance from the top-left pixel. Throws ImageLoadError
-// as DecodeToRgba does, or for more than maxColours colours.
+// Numbers the distinct colours of decoded pixels (red, green and blue; alpha is no part of a
+// colour) in order of first appearance from the top-left pixel. Throws TooManyColoursError for
+// more than maxColours colours.
+IndexedImage NumberColours(const DecodedRgba& decoded, std::int32_t maxColours);
+
+// Decodes the file to RGBA and numbers its colours. Throws ImageLoadError as DecodeToRgba and
+// NumberColours do.
 IndexedImage LoadDecodedImage(DecoderInput input, std::int32_t maxColours);
 
 } // namespace kestrow

@@ -31,6 +31,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The refusal of an image of more colours than may be loaded, which another program can mend.
+class TooManyColoursError : public ImageLoadError {
+public:
+    using ImageLoadError::ImageLoadError;
+};
+
 // Reads an image file. Indexed 1/4/8-bit BMP keeps its palette exactly; everything else is
 // decoded and gets a palette of its distinct colours in order of first appearance, at most
 // maxColours of them.

@@ -1,10 +1,13 @@
 // Loading a picture as the paint program stored it, for kestrow-prepare: the palette and each
-// pixel's entry where the file has them, else the decoder's RGBA.
+// pixel's entry where the file has them, else the decoder's RGBA. And loading an image as kestrow
+// does, for kestrow-inspect check, with the opacity and an indexed PNG's own indices beside it.
 #include "image/BmpReader.hpp"
+#include "image/DecodedImage.hpp"
 #include "image/ImageFile.hpp"
 #include "image/Picture.hpp"
 #include "image/PngReader.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -24,6 +27,33 @@ Picture PictureOfIndexedImage(IndexedImage image) {
     }
     picture.Indices = std::move(image.Pixels);
     return picture;
+}
+
+// For each entry of the image's palette, the indices of the indexed PNG's palette that its pixels
+// have; nothing when the file's own reading does not give the image's colours pixel for pixel.
+std::vector<std::vector<std::uint8_t>> FindFileIndices(const IndexedImage& image,
+                                                       const Picture& indexed) {
+    if (indexed.Indices.size() != image.Pixels.size()) {
+        return {};
+    }
+    std::vector<std::vector<bool>> used(image.Palette.size(),
+                                        std::vector<bool>(indexed.Palette.size(), false));
+    for (std::size_t i = 0; i < image.Pixels.size(); ++i) {
+        const RgbaColor& stored = indexed.Pixels[i];
+        if (Color{stored.R, stored.G, stored.B} != image.Palette[image.Pixels[i]]) {
+            return {};
+        }
+        used[image.Pixels[i]][indexed.Indices[i]] = true;
+    }
+    std::vector<std::vector<std::uint8_t>> indices(image.Palette.size());
+    for (std::size_t entry = 0; entry < used.size(); ++entry) {
+        for (std::size_t k = 0; k < used[entry].size(); ++k) {
+            if (used[entry][k]) {
+                indices[entry].push_back(static_cast<std::uint8_t>(k));
+            }
+        }
+    }
+    return indices;
 }
 
 } // namespace
@@ -51,6 +81,40 @@ Picture LoadPicture(const std::string& path) {
     picture.Pixels.resize(count);
     std::memcpy(picture.Pixels.data(), decoded.Pixels.get(), 4 * count);
     return picture;
+}
+
+AnnotatedImage LoadAnnotatedImage(const std::string& path, std::int32_t maxColours) {
+    Bytes bytes = ReadImageFile(path);
+    AnnotatedImage loaded;
+    if (std::optional<IndexedImage> image = ReadIndexedBmp(bytes)) {
+        loaded.Image = std::move(*image);
+        return loaded;
+    }
+    // The indices are an addition: a file that only kestrow's decoder reads is loaded without.
+    std::optional<Picture> indexed;
+    if (IsPngFile(bytes)) {
+        try {
+            indexed = ReadIndexedPng(bytes);
+        } catch (const ImageLoadError&) {
+        }
+    }
+    const DecodedRgba decoded = DecodeToRgba(PrepareDecoderInput(std::move(bytes)));
+    loaded.Image = NumberColours(decoded, maxColours);
+    const std::size_t count = loaded.Image.Pixels.size();
+    const std::uint8_t* rgba = decoded.Pixels.get();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (rgba[4 * i + 3] != 255) {
+            loaded.Alpha.resize(count);
+            for (std::size_t k = 0; k < count; ++k) {
+                loaded.Alpha[k] = rgba[4 * k + 3];
+            }
+            break;
+        }
+    }
+    if (indexed) {
+        loaded.FileIndicesOfEntry = FindFileIndices(loaded.Image, *indexed);
+    }
+    return loaded;
 }
 
 } // namespace kestrow

@@ -40,4 +40,20 @@ inline bool HasPalette(const Picture& picture) {
 // Throws ImageLoadError with a message ready for the user.
 Picture LoadPicture(const std::string& path);
 
+// An image loaded as LoadImage loads it, kestrow's own way, with what the file held that the
+// console data leaves out, for telling the artist what became of it.
+struct AnnotatedImage {
+    IndexedImage Image;
+    // Each pixel's opacity, 0 (transparent) to 255, as Image.Pixels; empty when every pixel is
+    // opaque.
+    std::vector<std::uint8_t> Alpha;
+    // For an indexed PNG, for each entry of Image.Palette, the indices of the file's own palette
+    // that its pixels have, in increasing order (one colour may be stored at several indices);
+    // empty for any other file.
+    std::vector<std::vector<std::uint8_t>> FileIndicesOfEntry;
+};
+
+// Throws ImageLoadError as LoadImage does, for the same files.
+AnnotatedImage LoadAnnotatedImage(const std::string& path, std::int32_t maxColours);
+
 } // namespace kestrow

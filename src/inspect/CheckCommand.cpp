@@ -5,12 +5,14 @@
 #include "formats/FormatCatalogue.hpp"
 #include "frontend/ExtractionOptions.hpp"
 #include "frontend/HelpText.hpp"
+#include "image/Picture.hpp"
 #include "inspect/Commands.hpp"
-#include "tiles/Conversion.hpp"
+#include "tiles/TileSet.hpp"
 
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -90,7 +92,10 @@ void AddCheckOptions(CLI::App& check, CheckArgs& args) {
                  "Warnings: more tiles than --max-tiles; a size padded to whole cells; entries of\n"
                  "the half a cell does not draw from; source colours the console shows as one; a\n"
                  "palette file of more than 16 colours (16-31 are the sprite palette); 8x16\n"
-                 "sprite tiles across tile 256 or from an odd tile.\n"
+                 "sprite tiles across tile 256 or from an odd tile; transparent pixels (alpha 0)\n"
+                 "that are not colour 0, and opaque pixels of colour 0 beside transparent ones.\n"
+                 "An entry of an indexed PNG is named with its index in the file's own palette.\n"
+                 "A picture of more than 16 colours is refused: kestrow-prepare reduces it.\n"
                  "Prints one line per finding, then a summary, and exits with status 1 on an\n"
                  "error (or a warning, with --werror). For example:\n"
                  "  $ kestrow-inspect check splash.bmp\n"
@@ -111,9 +116,18 @@ int RunCheck(const CheckArgs& args) {
     }
     const CheckOptions options = ReadCheckOptions(args);
     const std::string& path = args.ImagePaths.front();
-    const Conversion conversion = ConvertImage(path, args.Extraction);
-    const std::vector<Finding> findings =
-        CheckConversion(conversion.Image, conversion.Tiles, options);
+    AnnotatedImage source;
+    try {
+        source = LoadAnnotatedImage(path, 16);
+    } catch (const TooManyColoursError& error) {
+        throw std::runtime_error("Couldn't load " + Quoted(path) + ": " + error.what() +
+                                 " kestrow-prepare does that: it makes a 4-bit BMP of at most 16 "
+                                 "console colours, which kestrow reads.");
+    } catch (const ImageLoadError& error) {
+        throw std::runtime_error("Couldn't load " + Quoted(path) + ": " + error.what());
+    }
+    const TileSet tiles = ExtractTiles(source.Image, args.Extraction);
+    const std::vector<Finding> findings = CheckConversion(source, tiles, options);
 
     std::size_t errors = 0;
     for (const Finding& finding : findings) {

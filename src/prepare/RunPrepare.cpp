@@ -33,25 +33,32 @@ constexpr char Description[] =
 
 constexpr char Footer[] =
     "How the palette is made:\n"
+    "  Every colour becomes the console colour the console rounds it to, as kestrow's\n"
+    "  palette file and kestrow-inspect check have it.\n"
     "  An indexed picture (PNG with a palette, 1/4/8-bit BMP) whose used entries all lie\n"
     "  below --colours keeps every pixel's index: colour n in the paint program is\n"
-    "  colour n on the console, and its entries are snapped to console colours in place.\n"
+    "  colour n on the console, and its entries are rounded in place.\n"
     "  A used transparent entry other than 0 stays too, with a warning: --transparent\n"
     "  '#RRGGBB' with its colour moves it to 0 and the entries before it up one.\n"
     "  An indexed picture that uses entries at or past --colours can't keep its indices:\n"
     "  its colours are chosen as for a truecolour picture, with a warning naming those\n"
     "  entries. To reduce an indexed picture on purpose, give --colours N below its\n"
     "  highest used entry; to fix the order, give --palette FILE.\n"
-    "  With --palette, the palette is that file's colours in its order, snapped to the\n"
-    "  console; each pixel takes its nearest colour.\n"
-    "  Otherwise the console colours that make the total visible error lowest (measured\n"
-    "  in Oklab) are chosen; transparent pixels take colour 0 and the other colours\n"
-    "  follow in order of first appearance from the top-left pixel.\n"
+    "  With --palette, the palette is that file's colours in its order, rounded; each\n"
+    "  pixel takes its own rounding when the file has it, else the nearest colour.\n"
+    "  Otherwise, when the picture's colours round to --colours console colours or\n"
+    "  fewer, those are the palette and every pixel is shown as the console rounds it.\n"
+    "  When they round to more, the ones that make the total visible error lowest\n"
+    "  (measured in Oklab) are kept and the report names the ones merged into them. A\n"
+    "  colour that rounds to a grey is shown as a grey while the palette has one.\n"
+    "  Transparent pixels take colour 0 and the other colours follow in order of first\n"
+    "  appearance from the top-left pixel. Dithering touches only pixels whose own\n"
+    "  rounding the palette lacks.\n"
     "\n"
     "Standard output gets one line: the size, the colours used, the mean error (Oklab\n"
-    "distance x 100 per shown pixel) and the source colours that became one console\n"
-    "colour. Errors are one line on standard error with status 1, and no file is\n"
-    "written.\n";
+    "distance x 100 per shown pixel), the console colours merged to fit, and the source\n"
+    "colours that became one console colour. Errors are one line on standard error with\n"
+    "status 1, and no file is written.\n";
 
 struct PrepareArgs {
     std::string InputPath;
@@ -167,12 +174,37 @@ std::string DescribeMerges(const std::vector<MergedColours>& merged) {
     return text;
 }
 
+// "merged to fit: #550055 (40 px) into #555555, ...; "
+std::string DescribeDropped(const std::vector<DroppedColour>& dropped) {
+    if (dropped.empty()) {
+        return "";
+    }
+    std::string text = "merged to fit: ";
+    std::uint64_t restPixels = 0;
+    for (std::size_t k = 0; k < dropped.size(); ++k) {
+        const DroppedColour& colour = dropped[k];
+        if (k < NamedSources || dropped.size() == NamedSources + 1) {
+            text += (k == 0 ? "" : ", ") + HexOf(colour.Colour) + " (" +
+                    std::to_string(colour.Pixels) + " px) into " + HexOf(colour.ShownAs);
+        } else {
+            restPixels += colour.Pixels;
+        }
+    }
+    if (restPixels > 0) {
+        text += " and " + std::to_string(dropped.size() - NamedSources) + " more (" +
+                std::to_string(restPixels) + " px)";
+    }
+    return text + "; ";
+}
+
 std::string DescribeSource(PaletteSource source, Console target) {
     switch (source) {
     case PaletteSource::KeptIndices:
         return "at the picture's own palette entries";
     case PaletteSource::PaletteFile:
         return "from the palette file";
+    case PaletteSource::Rounded:
+        return std::string("rounded for the ") + ConsoleName(target);
     default:
         return std::string("chosen for the ") + ConsoleName(target);
     }
@@ -210,10 +242,11 @@ int Prepare(const PrepareArgs& args) {
     }
     char error[32];
     std::snprintf(error, sizeof error, "%.2f", prepared.MeanError);
-    PrintProgress("Wrote %s: %dx%d, %d colour%s %s, mean error %s; %s.\n",
+    PrintProgress("Wrote %s: %dx%d, %d colour%s %s, mean error %s; %s%s.\n",
                   Quoted(args.OutputPath).c_str(), prepared.Image.Width, prepared.Image.Height,
                   prepared.ColoursUsed, prepared.ColoursUsed == 1 ? "" : "s",
                   DescribeSource(prepared.Source, options.Target).c_str(), error,
+                  DescribeDropped(prepared.Dropped).c_str(),
                   DescribeMerges(prepared.Merged).c_str());
     return 0;
 }

@@ -16,94 +16,141 @@ constexpr double Tolerance = 1e-9;
 constexpr int MaxSwapRounds = 200;
 constexpr int MaxClusterRounds = 30;
 constexpr int MaxMoveRounds = 50;
+// Up to this many roundings to choose from, every colour's distance to each is worked out once
+// and the k-medoids search runs on that table.
+constexpr std::size_t MaxTableCandidates = 64;
 
-// Each colour's nearest and second-nearest chosen entry.
+// What ShowingRank needs to know of each colour and each console colour.
+struct Showing {
+    std::vector<std::size_t> Rounded;
+    std::vector<bool> RoundsToGrey;
+    std::vector<bool> EntryIsGrey;
+
+    float Rank(std::size_t p, std::size_t entry, float distance) const {
+        return ShowingRank(Rounded[p] == entry, RoundsToGrey[p] && !EntryIsGrey[entry], distance);
+    }
+};
+
+Showing MakeShowing(const std::vector<WeightedColour>& colours, const ConsoleGamut& gamut) {
+    Showing showing;
+    for (const Color& colour : gamut.Colours) {
+        showing.EntryIsGrey.push_back(IsGrey(colour));
+    }
+    for (const WeightedColour& colour : colours) {
+        const std::size_t entry = RoundedEntry(gamut, colour.Colour);
+        showing.Rounded.push_back(entry);
+        showing.RoundsToGrey.push_back(showing.EntryIsGrey[entry]);
+    }
+    return showing;
+}
+
+// Each colour's chosen entry (the lowest rank), and the one it would take without that one.
 struct Assignment {
     std::vector<std::uint32_t> NearestSlot;
-    std::vector<float> Nearest;
+    std::vector<float> Nearest; // the distance to the entry the colour is shown as
+    std::vector<float> NearestRank;
     std::vector<float> Second;
+    std::vector<float> SecondRank;
     double Total = 0;
 };
 
-// distance(p, k) gives the distance from colour p to chosen slot k.
-template <typename DistanceOf>
-Assignment Assign(const std::vector<WeightedColour>& colours, std::size_t slots,
-                  DistanceOf distance) {
+// distance(p, k) gives the distance from colour p to chosen slot k, entryOf(k) the slot's entry.
+template <typename DistanceOf, typename EntryOf>
+Assignment Assign(const std::vector<WeightedColour>& colours, const Showing& showing,
+                  std::size_t slots, DistanceOf distance, EntryOf entryOf) {
     Assignment assignment;
     assignment.NearestSlot.resize(colours.size());
     assignment.Nearest.resize(colours.size());
+    assignment.NearestRank.resize(colours.size());
     assignment.Second.resize(colours.size());
+    assignment.SecondRank.resize(colours.size());
     for (std::size_t p = 0; p < colours.size(); ++p) {
         float first = Unreached;
+        float firstRank = Unreached;
         float second = Unreached;
+        float secondRank = Unreached;
         std::uint32_t slot = 0;
         for (std::size_t k = 0; k < slots; ++k) {
             const float d = distance(p, k);
-            if (d < first) {
+            const float rank = showing.Rank(p, entryOf(k), d);
+            if (rank < firstRank) {
                 second = first;
+                secondRank = firstRank;
                 first = d;
+                firstRank = rank;
                 slot = static_cast<std::uint32_t>(k);
-            } else if (d < second) {
+            } else if (rank < secondRank) {
                 second = d;
+                secondRank = rank;
             }
         }
         assignment.NearestSlot[p] = slot;
         assignment.Nearest[p] = first;
+        assignment.NearestRank[p] = firstRank;
         assignment.Second[p] = second;
+        assignment.SecondRank[p] = secondRank;
         assignment.Total += colours[p].Weight * first;
     }
     return assignment;
 }
 
-Assignment AssignToEntries(const std::vector<WeightedColour>& colours, const ConsoleGamut& gamut,
-                           const std::vector<std::size_t>& chosen) {
-    return Assign(colours, chosen.size(), [&](std::size_t p, std::size_t k) {
-        return Distance(colours[p].Position, gamut.Positions[chosen[k]]);
-    });
+Assignment AssignToEntries(const std::vector<WeightedColour>& colours, const Showing& showing,
+                           const ConsoleGamut& gamut, const std::vector<std::size_t>& chosen) {
+    return Assign(
+        colours, showing, chosen.size(),
+        [&](std::size_t p, std::size_t k) {
+            return Distance(colours[p].Position, gamut.Positions[chosen[k]]);
+        },
+        [&](std::size_t k) { return chosen[k]; });
 }
 
 bool Contains(const std::vector<std::size_t>& chosen, std::size_t entry) {
     return std::find(chosen.begin(), chosen.end(), entry) != chosen.end();
 }
 
-// The change in total error when chosen slot `slot` is replaced by a colour at the distances
-// `candidate` gives.
-template <typename CandidateDistance>
-double ReplacementChange(const std::vector<WeightedColour>& colours, const Assignment& assignment,
-                         std::size_t slot, CandidateDistance candidate) {
-    double change = 0;
-    for (std::size_t p = 0; p < colours.size(); ++p) {
-        const float d = candidate(p);
-        const float kept =
-            assignment.NearestSlot[p] == slot ? assignment.Second[p] : assignment.Nearest[p];
-        change += colours[p].Weight * (std::min(kept, d) - assignment.Nearest[p]);
+// The roundings of the colours, each once, in the order the colours come.
+std::vector<std::size_t> DistinctRoundings(const Showing& showing) {
+    std::vector<std::size_t> entries;
+    std::vector<bool> seen(showing.EntryIsGrey.size(), false);
+    for (const std::size_t entry : showing.Rounded) {
+        if (!seen[entry]) {
+            seen[entry] = true;
+            entries.push_back(entry);
+        }
     }
-    return change;
+    return entries;
 }
 
-// Master System: every colour's distance to all 64 console colours, worked out once.
+// Every colour's distance to each of a few candidate entries, worked out once.
 class DistanceTable {
 public:
-    DistanceTable(const std::vector<WeightedColour>& colours, const ConsoleGamut& gamut)
-        : Width_(gamut.Positions.size()), Table_(colours.size() * Width_) {
+    DistanceTable(const std::vector<WeightedColour>& colours, const ConsoleGamut& gamut,
+                  const std::vector<std::size_t>& candidates)
+        : Candidates_(candidates), Width_(candidates.size()), Table_(colours.size() * Width_) {
         for (std::size_t p = 0; p < colours.size(); ++p) {
             for (std::size_t c = 0; c < Width_; ++c) {
-                Table_[p * Width_ + c] = Distance(colours[p].Position, gamut.Positions[c]);
+                Table_[p * Width_ + c] =
+                    Distance(colours[p].Position, gamut.Positions[candidates[c]]);
             }
         }
     }
-    float operator()(std::size_t p, std::size_t entry) const { return Table_[p * Width_ + entry]; }
+    float operator()(std::size_t p, std::size_t c) const { return Table_[p * Width_ + c]; }
     std::size_t Entries() const { return Width_; }
+    std::size_t EntryOf(std::size_t c) const { return Candidates_[c]; }
 
 private:
+    std::vector<std::size_t> Candidates_;
     std::size_t Width_;
     std::vector<float> Table_;
 };
 
-// Adds, `count` times, the entry that lowers the total error most.
+// Adds, `count` times, the candidate that lowers the total error most. Returns candidate
+// numbers.
 std::vector<std::size_t> ChooseGreedily(const std::vector<WeightedColour>& colours,
-                                        const DistanceTable& distances, std::size_t count) {
+                                        const Showing& showing, const DistanceTable& distances,
+                                        std::size_t count) {
     std::vector<float> nearest(colours.size(), Unreached);
+    std::vector<float> nearestRank(colours.size(), Unreached);
     std::vector<std::size_t> chosen;
     double total = std::numeric_limits<double>::max();
     while (chosen.size() < count) {
@@ -113,9 +160,12 @@ std::vector<std::size_t> ChooseGreedily(const std::vector<WeightedColour>& colou
             if (Contains(chosen, c)) {
                 continue;
             }
+            const std::size_t entry = distances.EntryOf(c);
             double sum = 0;
             for (std::size_t p = 0; p < colours.size(); ++p) {
-                sum += colours[p].Weight * std::min(nearest[p], distances(p, c));
+                const float d = distances(p, c);
+                sum += colours[p].Weight *
+                       (showing.Rank(p, entry, d) < nearestRank[p] ? d : nearest[p]);
             }
             if (sum < bestTotal) {
                 bestTotal = sum;
@@ -127,46 +177,58 @@ std::vector<std::size_t> ChooseGreedily(const std::vector<WeightedColour>& colou
         }
         total = bestTotal;
         chosen.push_back(best);
+        const std::size_t entry = distances.EntryOf(best);
         for (std::size_t p = 0; p < colours.size(); ++p) {
-            nearest[p] = std::min(nearest[p], distances(p, best));
+            const float d = distances(p, best);
+            const float rank = showing.Rank(p, entry, d);
+            if (rank < nearestRank[p]) {
+                nearestRank[p] = rank;
+                nearest[p] = d;
+            }
         }
     }
     return chosen;
 }
 
-// Swaps a chosen entry for an unchosen one while the best such swap lowers the total error.
+// Swaps a chosen candidate for an unchosen one while the best such swap lowers the total error.
 // One round prices every swap at once: for each candidate, the change from adding it is summed
 // over the colours, with a correction per chosen slot for the colours that slot held.
 std::vector<std::size_t> ImproveBySwaps(const std::vector<WeightedColour>& colours,
-                                        const DistanceTable& distances,
+                                        const Showing& showing, const DistanceTable& distances,
                                         std::vector<std::size_t> chosen) {
     std::vector<double> correction(chosen.size());
     for (int round = 0; round < MaxSwapRounds; ++round) {
-        const Assignment assignment =
-            Assign(colours, chosen.size(),
-                   [&](std::size_t p, std::size_t k) { return distances(p, chosen[k]); });
+        const Assignment assignment = Assign(
+            colours, showing, chosen.size(),
+            [&](std::size_t p, std::size_t k) { return distances(p, chosen[k]); },
+            [&](std::size_t k) { return distances.EntryOf(chosen[k]); });
         double bestChange = -Tolerance * assignment.Total;
         std::size_t bestSlot = 0;
-        std::size_t bestEntry = 0;
+        std::size_t bestCandidate = 0;
         bool found = false;
         for (std::size_t c = 0; c < distances.Entries(); ++c) {
             if (Contains(chosen, c)) {
                 continue;
             }
+            const std::size_t entry = distances.EntryOf(c);
             double added = 0;
             std::fill(correction.begin(), correction.end(), 0.0);
             for (std::size_t p = 0; p < colours.size(); ++p) {
                 const float d = distances(p, c);
-                const float withCandidate = std::min(assignment.Nearest[p], d);
+                const float rank = showing.Rank(p, entry, d);
+                const float withCandidate =
+                    rank < assignment.NearestRank[p] ? d : assignment.Nearest[p];
+                const float withoutSlot =
+                    rank < assignment.SecondRank[p] ? d : assignment.Second[p];
                 added += colours[p].Weight * (withCandidate - assignment.Nearest[p]);
                 correction[assignment.NearestSlot[p]] +=
-                    colours[p].Weight * (std::min(assignment.Second[p], d) - withCandidate);
+                    colours[p].Weight * (withoutSlot - withCandidate);
             }
             for (std::size_t k = 0; k < chosen.size(); ++k) {
                 if (added + correction[k] < bestChange) {
                     bestChange = added + correction[k];
                     bestSlot = k;
-                    bestEntry = c;
+                    bestCandidate = c;
                     found = true;
                 }
             }
@@ -174,7 +236,7 @@ std::vector<std::size_t> ImproveBySwaps(const std::vector<WeightedColour>& colou
         if (!found) {
             break;
         }
-        chosen[bestSlot] = bestEntry;
+        chosen[bestSlot] = bestCandidate;
     }
     return chosen;
 }
@@ -256,12 +318,12 @@ std::vector<Lab> Cluster(const std::vector<WeightedColour>& colours, std::size_t
     return centres;
 }
 
-// Fills `chosen` up to `count` entries, each time with the nearest console colour of the colour
-// that is shown worst, while some colour is shown with any error.
-void FillUp(const std::vector<WeightedColour>& colours, const ConsoleGamut& gamut,
-            std::vector<std::size_t>& chosen, std::size_t count) {
+// Fills `chosen` up to `count` entries, each time with the rounding of the colour that is
+// shown worst, while some colour is shown with any error.
+void FillUp(const std::vector<WeightedColour>& colours, const Showing& showing,
+            const ConsoleGamut& gamut, std::vector<std::size_t>& chosen, std::size_t count) {
     while (chosen.size() < count) {
-        const Assignment assignment = AssignToEntries(colours, gamut, chosen);
+        const Assignment assignment = AssignToEntries(colours, showing, gamut, chosen);
         std::size_t worst = 0;
         double worstError = 0;
         for (std::size_t p = 0; p < colours.size(); ++p) {
@@ -271,8 +333,7 @@ void FillUp(const std::vector<WeightedColour>& colours, const ConsoleGamut& gamu
                 worst = p;
             }
         }
-        const std::size_t entry =
-            NearestConsoleColour(gamut, colours[worst].Colour, colours[worst].Position);
+        const std::size_t entry = showing.Rounded[worst];
         if (worstError <= 0 || Contains(chosen, entry)) {
             return;
         }
@@ -280,25 +341,33 @@ void FillUp(const std::vector<WeightedColour>& colours, const ConsoleGamut& gamu
     }
 }
 
-// Moves a chosen entry to one of its grid neighbours while that lowers the total error.
+// Moves a chosen entry to one of its grid neighbours that some colour rounds to, while that
+// lowers the total error.
 std::vector<std::size_t> ImproveByMoves(const std::vector<WeightedColour>& colours,
-                                        const ConsoleGamut& gamut,
+                                        const Showing& showing, const ConsoleGamut& gamut,
+                                        const std::vector<bool>& isCandidate,
                                         std::vector<std::size_t> chosen) {
     for (int round = 0; round < MaxMoveRounds; ++round) {
         bool improved = false;
         for (std::size_t slot = 0; slot < chosen.size(); ++slot) {
-            const Assignment assignment = AssignToEntries(colours, gamut, chosen);
+            const Assignment assignment = AssignToEntries(colours, showing, gamut, chosen);
             double bestChange = -Tolerance * assignment.Total;
             std::size_t bestEntry = chosen[slot];
             for (const std::size_t neighbour : NeighbouringConsoleColours(gamut, chosen[slot])) {
-                if (Contains(chosen, neighbour)) {
+                if (!isCandidate[neighbour] || Contains(chosen, neighbour)) {
                     continue;
                 }
                 const Lab& position = gamut.Positions[neighbour];
-                const double change =
-                    ReplacementChange(colours, assignment, slot, [&](std::size_t p) {
-                        return Distance(colours[p].Position, position);
-                    });
+                double change = 0;
+                for (std::size_t p = 0; p < colours.size(); ++p) {
+                    const bool held = assignment.NearestSlot[p] == slot;
+                    const float keptRank =
+                        held ? assignment.SecondRank[p] : assignment.NearestRank[p];
+                    const float kept = held ? assignment.Second[p] : assignment.Nearest[p];
+                    const float d = Distance(colours[p].Position, position);
+                    const float shown = showing.Rank(p, neighbour, d) < keptRank ? d : kept;
+                    change += colours[p].Weight * (shown - assignment.Nearest[p]);
+                }
                 if (change < bestChange) {
                     bestChange = change;
                     bestEntry = neighbour;
@@ -316,18 +385,12 @@ std::vector<std::size_t> ImproveByMoves(const std::vector<WeightedColour>& colou
     return chosen;
 }
 
-} // namespace
-
-double TotalError(const std::vector<WeightedColour>& colours, const ConsoleGamut& gamut,
-                  const std::vector<std::size_t>& chosen) {
-    return AssignToEntries(colours, gamut, chosen).Total;
-}
-
-std::vector<std::size_t> MostFrequentConsoleColours(const std::vector<WeightedColour>& colours,
-                                                    const ConsoleGamut& gamut, std::size_t count) {
-    std::vector<double> weight(gamut.Colours.size(), 0.0);
-    for (const WeightedColour& colour : colours) {
-        weight[NearestConsoleColour(gamut, colour.Colour, colour.Position)] += colour.Weight;
+// The `count` roundings that hold the most pixels, most first.
+std::vector<std::size_t> MostFrequent(const std::vector<WeightedColour>& colours,
+                                      const Showing& showing, std::size_t count) {
+    std::vector<double> weight(showing.EntryIsGrey.size(), 0.0);
+    for (std::size_t p = 0; p < colours.size(); ++p) {
+        weight[showing.Rounded[p]] += colours[p].Weight;
     }
     std::vector<std::size_t> entries;
     for (std::size_t entry = 0; entry < weight.size(); ++entry) {
@@ -341,58 +404,74 @@ std::vector<std::size_t> MostFrequentConsoleColours(const std::vector<WeightedCo
     return entries;
 }
 
+} // namespace
+
+double TotalError(const std::vector<WeightedColour>& colours, const ConsoleGamut& gamut,
+                  const std::vector<std::size_t>& chosen) {
+    return AssignToEntries(colours, MakeShowing(colours, gamut), gamut, chosen).Total;
+}
+
+std::vector<std::size_t> MostFrequentConsoleColours(const std::vector<WeightedColour>& colours,
+                                                    const ConsoleGamut& gamut, std::size_t count) {
+    return MostFrequent(colours, MakeShowing(colours, gamut), count);
+}
+
 std::vector<std::size_t> ChooseConsoleColours(const std::vector<WeightedColour>& colours,
                                               const ConsoleGamut& gamut, std::size_t count) {
     if (colours.empty()) {
         return {};
     }
-    // The colours' own nearest console colours, in the order the colours come.
-    std::vector<std::size_t> nearest;
-    for (const WeightedColour& colour : colours) {
-        const std::size_t entry = NearestConsoleColour(gamut, colour.Colour, colour.Position);
-        if (!Contains(nearest, entry)) {
-            nearest.push_back(entry);
-            if (nearest.size() > count) {
-                break;
-            }
-        }
-    }
-    if (nearest.size() <= count) {
-        return nearest;
+    const Showing showing = MakeShowing(colours, gamut);
+    const std::vector<std::size_t> candidates = DistinctRoundings(showing);
+    if (candidates.size() <= count) {
+        return candidates;
     }
 
-    const std::vector<std::size_t> frequent = MostFrequentConsoleColours(colours, gamut, count);
+    const std::vector<std::size_t> frequent = MostFrequent(colours, showing, count);
     std::vector<std::size_t> searched;
     std::vector<std::size_t> fromFrequent;
-    if (gamut.Target == Console::MasterSystem) {
-        const DistanceTable distances(colours, gamut);
-        searched = ImproveBySwaps(colours, distances, ChooseGreedily(colours, distances, count));
-        fromFrequent = ImproveBySwaps(colours, distances, frequent);
+    if (candidates.size() <= MaxTableCandidates) {
+        const DistanceTable distances(colours, gamut, candidates);
+        std::vector<std::size_t> start;
+        for (const std::size_t entry : frequent) {
+            start.push_back(static_cast<std::size_t>(
+                std::find(candidates.begin(), candidates.end(), entry) - candidates.begin()));
+        }
+        const auto entriesOf = [&](const std::vector<std::size_t>& chosen) {
+            std::vector<std::size_t> entries;
+            for (const std::size_t c : chosen) {
+                entries.push_back(candidates[c]);
+            }
+            return entries;
+        };
+        searched = entriesOf(ImproveBySwaps(colours, showing, distances,
+                                            ChooseGreedily(colours, showing, distances, count)));
+        fromFrequent = entriesOf(ImproveBySwaps(colours, showing, distances, start));
     } else {
+        std::vector<bool> isCandidate(gamut.Colours.size(), false);
+        for (const std::size_t entry : candidates) {
+            isCandidate[entry] = true;
+        }
         for (const Lab& centre : Cluster(colours, count)) {
-            const std::size_t entry = NearestConsoleColour(gamut, OklabToColor(centre), centre);
-            if (!Contains(searched, entry)) {
-                searched.push_back(entry);
+            std::size_t nearest = candidates.front();
+            float nearestDistance = Unreached;
+            for (const std::size_t entry : candidates) {
+                const float d = DistanceSquared(centre, gamut.Positions[entry]);
+                if (d < nearestDistance) {
+                    nearestDistance = d;
+                    nearest = entry;
+                }
+            }
+            if (!Contains(searched, nearest)) {
+                searched.push_back(nearest);
             }
         }
-        FillUp(colours, gamut, searched, count);
-        searched = ImproveByMoves(colours, gamut, searched);
-        fromFrequent = ImproveByMoves(colours, gamut, frequent);
-        // The Master System's colours are Game Gear colours too (levels 0, 5, 10 and 15), so
-        // its choice, moved on the finer grid, is a third start that can only help.
-        const ConsoleGamut sms = MakeConsoleGamut(Console::MasterSystem);
-        std::vector<std::size_t> fromSms;
-        for (const std::size_t entry : ChooseConsoleColours(colours, sms, count)) {
-            const Color& colour = sms.Colours[entry];
-            fromSms.push_back(static_cast<std::size_t>(colour.R / 17 | (colour.G / 17) << 4 |
-                                                       (colour.B / 17) << 8));
-        }
-        fromSms = ImproveByMoves(colours, gamut, fromSms);
-        if (TotalError(colours, gamut, fromSms) < TotalError(colours, gamut, searched)) {
-            searched = fromSms;
-        }
+        FillUp(colours, showing, gamut, searched, count);
+        searched = ImproveByMoves(colours, showing, gamut, isCandidate, searched);
+        fromFrequent = ImproveByMoves(colours, showing, gamut, isCandidate, frequent);
     }
-    return TotalError(colours, gamut, fromFrequent) < TotalError(colours, gamut, searched)
+    return AssignToEntries(colours, showing, gamut, fromFrequent).Total <
+                   AssignToEntries(colours, showing, gamut, searched).Total
                ? fromFrequent
                : searched;
 }

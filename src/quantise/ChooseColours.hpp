@@ -8,36 +8,38 @@
 
 namespace kestrow {
 
-// One colour of a picture's histogram: where it lies in Oklab and how many pixels show it.
+// One colour of a picture's histogram: where it lies in Oklab and how many pixels show it. The
+// console rounds Colour to the colour's own console colour; a bucket of several colours holds
+// only colours that round alike, and Colour is one of them.
 struct WeightedColour {
     Color Colour;
     Lab Position;
     double Weight = 0;
 };
 
-// The total visible error of showing every colour as the nearest of the chosen gamut entries:
-// the sum over the colours of weight x Oklab distance.
+// The total visible error of showing every colour as ShowingRank picks among the chosen gamut
+// entries: the sum over the colours of weight x Oklab distance.
 double TotalError(const std::vector<WeightedColour>& colours, const ConsoleGamut& gamut,
                   const std::vector<std::size_t>& chosen);
 
-// At most `count` gamut entries (count >= 1) that make TotalError small, without repeats.
-//  - When the colours' nearest console colours number `count` or fewer, those are chosen: no
-//    choice can do better.
-//  - On the Master System (64 colours) the choice is a k-medoids search over the whole gamut:
-//    colours are added one at a time, each the one that lowers the error most, then any chosen
-//    colour is swapped for any other while a swap lowers the error.
-//  - On the Game Gear (4096 colours) the histogram is clustered in Oklab (weighted k-means),
-//    each cluster centre snapped to its nearest console colour, and then any chosen colour is
-//    moved to a grid neighbour while that lowers the error.
-// Either search also starts from the `count` most frequent console colours (each colour taken
-// as its nearest console colour) and keeps whichever ends lower, so the result is never worse
-// than mapping to the most frequent console colours; the Game Gear search also starts from the
-// Master System choice (whose colours the Game Gear has too), so it never does worse than that.
+// At most `count` gamut entries (count >= 1), without repeats, that make TotalError small. They
+// are taken from the colours' own roundings only: the choice never shows a console colour that
+// no colour of the picture rounds to.
+//  - When the roundings number `count` or fewer, they are the choice, in the order the colours
+//    come: every colour is shown exactly as the console rounds it.
+//  - Among at most 64 roundings (always so on the Master System) the choice is a k-medoids
+//    search: roundings are added one at a time, each the one that lowers the error most, then
+//    any chosen one is swapped for any other while a swap lowers the error.
+//  - Among more (on the Game Gear) the histogram is clustered in Oklab (weighted k-means), each
+//    cluster centre taken to its nearest rounding, and then any chosen one is moved to a
+//    rounding one level away on the console's grid while that lowers the error.
+// Either search also starts from the `count` roundings that hold the most pixels and keeps
+// whichever ends lower, so the result is never worse than those.
 std::vector<std::size_t> ChooseConsoleColours(const std::vector<WeightedColour>& colours,
                                               const ConsoleGamut& gamut, std::size_t count);
 
-// The `count` console colours that the most pixels are nearest to, most frequent first: the
-// simple choice that ChooseConsoleColours is measured against.
+// The `count` roundings that hold the most pixels, most first: the simple choice that
+// ChooseConsoleColours is measured against.
 std::vector<std::size_t> MostFrequentConsoleColours(const std::vector<WeightedColour>& colours,
                                                     const ConsoleGamut& gamut, std::size_t count);
 

@@ -30,69 +30,16 @@ ConsoleGamut MakeConsoleGamut(Console target) {
                                  : FromGgColorWord(static_cast<std::uint16_t>(value));
         gamut.Colours.push_back(colour);
         gamut.Positions.push_back(ToOklab(colour));
-        gamut.ByLightness.push_back(static_cast<std::size_t>(value));
-    }
-    std::stable_sort(
-        gamut.ByLightness.begin(), gamut.ByLightness.end(),
-        [&](std::size_t a, std::size_t b) { return gamut.Positions[a].L < gamut.Positions[b].L; });
-    for (const std::size_t entry : gamut.ByLightness) {
-        gamut.Lightness.push_back(gamut.Positions[entry].L);
     }
     return gamut;
 }
 
-std::size_t NearestConsoleColour(const ConsoleGamut& gamut, const Color& colour,
-                                 const Lab& position) {
-    std::size_t best = 0;
-    float bestDistance = std::numeric_limits<float>::max();
-    const auto consider = [&](std::size_t entry) {
-        const float distance = DistanceSquared(position, gamut.Positions[entry]);
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            best = entry;
-        }
-    };
-    if (gamut.Target == Console::MasterSystem) {
-        for (std::size_t entry = 0; entry < gamut.Positions.size(); ++entry) {
-            consider(entry);
-        }
-        return best;
-    }
-    const auto level = [](std::uint8_t channel) { return (channel + 8) / 17; };
-    const int red = level(colour.R);
-    const int green = level(colour.G);
-    const int blue = level(colour.B);
-    for (int b = std::max(blue - 1, 0); b <= std::min(blue + 1, 15); ++b) {
-        for (int g = std::max(green - 1, 0); g <= std::min(green + 1, 15); ++g) {
-            for (int r = std::max(red - 1, 0); r <= std::min(red + 1, 15); ++r) {
-                consider(static_cast<std::size_t>(r | g << 4 | b << 8));
-            }
-        }
-    }
-    // Outwards from the colour's lightness, while the lightness difference alone is less than
-    // the best distance so far.
-    const auto middle =
-        std::lower_bound(gamut.Lightness.begin(), gamut.Lightness.end(), position.L);
-    const auto start = static_cast<std::size_t>(middle - gamut.Lightness.begin());
-    for (std::size_t k = start; k < gamut.Lightness.size(); ++k) {
-        const float gap = gamut.Lightness[k] - position.L;
-        if (gap * gap >= bestDistance) {
-            break;
-        }
-        consider(gamut.ByLightness[k]);
-    }
-    for (std::size_t k = start; k-- > 0;) {
-        const float gap = position.L - gamut.Lightness[k];
-        if (gap * gap >= bestDistance) {
-            break;
-        }
-        consider(gamut.ByLightness[k]);
-    }
-    return best;
+std::size_t RoundedEntry(const ConsoleGamut& gamut, const Color& colour) {
+    return gamut.Target == Console::MasterSystem ? ToSmsColorByte(colour) : ToGgColorWord(colour);
 }
 
-Color SnapToConsole(const ConsoleGamut& gamut, const Color& colour) {
-    return gamut.Colours[NearestConsoleColour(gamut, colour, ToOklab(colour))];
+Color RoundToConsole(const ConsoleGamut& gamut, const Color& colour) {
+    return gamut.Colours[RoundedEntry(gamut, colour)];
 }
 
 std::vector<std::size_t> NeighbouringConsoleColours(const ConsoleGamut& gamut, std::size_t entry) {

@@ -17,22 +17,34 @@ struct ConsoleGamut {
     Console Target = Console::MasterSystem;
     std::vector<Color> Colours;
     std::vector<Lab> Positions;
-    // The entries from darkest to lightest, with their lightness: the nearest-colour search
-    // only looks at entries whose lightness alone is not already too far.
-    std::vector<std::size_t> ByLightness;
-    std::vector<float> Lightness;
 };
 
 ConsoleGamut MakeConsoleGamut(Console target);
 
-// The entry of the gamut that looks nearest to `colour` (at Oklab position `position`): an
-// exact search, which on the Game Gear starts from the colours within one level of the
-// channel-wise nearest one and then only compares entries of close enough lightness.
-std::size_t NearestConsoleColour(const ConsoleGamut& gamut, const Color& colour,
-                                 const Lab& position);
+// The entry the console shows `colour` as: each channel rounded as kestrow rounds it for its
+// palette file (the console's own rule, which kestrow-inspect check reports).
+std::size_t RoundedEntry(const ConsoleGamut& gamut, const Color& colour);
 
-// The console colour that looks nearest to `colour`.
-Color SnapToConsole(const ConsoleGamut& gamut, const Color& colour);
+// The console colour of RoundedEntry.
+Color RoundToConsole(const ConsoleGamut& gamut, const Color& colour);
+
+inline bool IsGrey(const Color& colour) {
+    return colour.R == colour.G && colour.G == colour.B;
+}
+
+// Which of a set of console colours a colour is shown as: the one with the lowest rank. The
+// colour's own rounding always comes first, so a colour the set holds is never moved; otherwise
+// the nearest in Oklab, except that a colour the console rounds to a grey goes to a tinted
+// colour only when the set holds no grey.
+inline constexpr float OwnRoundingRank = -1.0f;
+// More than any Oklab distance between two colours.
+inline constexpr float TintedForGreyPenalty = 10.0f;
+
+inline float ShowingRank(bool ownRounding, bool tintedForGrey, float distance) {
+    return ownRounding     ? OwnRoundingRank
+           : tintedForGrey ? distance + TintedForGreyPenalty
+                           : distance;
+}
 
 // The gamut entries one level away from entry `entry` on one or more channels (up to 26).
 std::vector<std::size_t> NeighbouringConsoleColours(const ConsoleGamut& gamut, std::size_t entry);

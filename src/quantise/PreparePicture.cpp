@@ -8,6 +8,7 @@
 #include <bit>
 #include <map>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace kestrow {
 namespace {
@@ -134,9 +135,11 @@ std::vector<Lab> PositionsOf(const std::vector<Color>& colours) {
 }
 
 // The histogram as the colour choice sees it: every colour, or, past MaxExactColours, colours
-// rounded to 5 bits per channel, each at the weighted mean position of the colours it holds.
+// rounded to 5 bits per channel and kept apart by their console rounding, each at the weighted
+// mean position of the colours it holds.
 std::vector<WeightedColour> ChoiceInput(const Histogram& histogram,
-                                        const std::vector<Lab>& positions) {
+                                        const std::vector<Lab>& positions,
+                                        const ConsoleGamut& gamut) {
     std::vector<WeightedColour> input;
     if (histogram.Colours.size() <= MaxExactColours) {
         for (std::size_t k = 0; k < histogram.Colours.size(); ++k) {
@@ -145,42 +148,100 @@ std::vector<WeightedColour> ChoiceInput(const Histogram& histogram,
         }
         return input;
     }
-    std::vector<std::array<double, 4>> sums(MaxExactColours, {0, 0, 0, 0});
+    std::unordered_map<std::uint32_t, std::size_t> bucketOf;
+    std::vector<std::array<double, 4>> sums;
     for (std::size_t k = 0; k < histogram.Colours.size(); ++k) {
         const Color& colour = histogram.Colours[k];
-        const std::size_t bucket = (colour.R >> 3) << 10 | (colour.G >> 3) << 5 | colour.B >> 3;
-        const auto weight = static_cast<double>(histogram.Counts[k]);
-        sums[bucket][0] += weight;
-        sums[bucket][1] += weight * positions[k].L;
-        sums[bucket][2] += weight * positions[k].A;
-        sums[bucket][3] += weight * positions[k].B;
-    }
-    for (const std::array<double, 4>& sum : sums) {
-        if (sum[0] > 0) {
-            const Lab mean{static_cast<float>(sum[1] / sum[0]), static_cast<float>(sum[2] / sum[0]),
-                           static_cast<float>(sum[3] / sum[0])};
-            input.push_back(WeightedColour{OklabToColor(mean), mean, sum[0]});
+        const std::uint32_t key = static_cast<std::uint32_t>(RoundedEntry(gamut, colour)) << 15 |
+                                  (colour.R >> 3) << 10 | (colour.G >> 3) << 5 | colour.B >> 3;
+        const auto [at, added] = bucketOf.emplace(key, input.size());
+        if (added) {
+            input.push_back(WeightedColour{colour, {}, 0});
+            sums.push_back({0, 0, 0, 0});
         }
+        const auto weight = static_cast<double>(histogram.Counts[k]);
+        std::array<double, 4>& sum = sums[at->second];
+        sum[0] += weight;
+        sum[1] += weight * positions[k].L;
+        sum[2] += weight * positions[k].A;
+        sum[3] += weight * positions[k].B;
+    }
+    for (std::size_t b = 0; b < input.size(); ++b) {
+        const std::array<double, 4>& sum = sums[b];
+        input[b].Position =
+            Lab{static_cast<float>(sum[1] / sum[0]), static_cast<float>(sum[2] / sum[0]),
+                static_cast<float>(sum[3] / sum[0])};
+        input[b].Weight = sum[0];
     }
     return input;
 }
 
-// Where each pixel goes among a list of colours: Slots[i] is the colour of pixel i (NoSlot for
-// a transparent pixel), NearestOfColour[k] the nearest colour of histogram colour k.
+// Where each pixel goes among a list of console colours: Slots[i] is the colour of pixel i
+// (NoSlot for a transparent pixel), ShownAs[k] the colour histogram colour k is shown as
+// without dithering.
 constexpr std::uint8_t NoSlot = 0xFF;
 
 struct Mapping {
     std::vector<std::uint8_t> Slots;
-    std::vector<std::uint8_t> NearestOfColour;
+    std::vector<std::uint8_t> ShownAs;
 };
 
-std::uint8_t NearestSlot(const Lab& position, const std::vector<Lab>& targets) {
+// The console colours pixels are mapped to, with what the choice of each needs.
+struct Targets {
+    std::vector<std::size_t> Entries;
+    std::vector<Color> Colours;
+    std::vector<Lab> Positions;
+    std::vector<LinearRgb> Light;
+    std::vector<bool> Grey;
+    bool AnyGrey = false;
+    // The slot of each gamut entry the targets hold (the first, for a repeated one).
+    std::vector<std::uint8_t> SlotOfEntry;
+};
+
+Targets MakeTargets(const std::vector<Color>& colours, const ConsoleGamut& gamut) {
+    Targets targets;
+    targets.SlotOfEntry.assign(gamut.Colours.size(), NoSlot);
+    for (std::size_t k = 0; k < colours.size(); ++k) {
+        const std::size_t entry = RoundedEntry(gamut, colours[k]);
+        targets.Entries.push_back(entry);
+        targets.Colours.push_back(gamut.Colours[entry]);
+        targets.Positions.push_back(gamut.Positions[entry]);
+        targets.Light.push_back(ToLinear(gamut.Colours[entry]));
+        targets.Grey.push_back(IsGrey(gamut.Colours[entry]));
+        targets.AnyGrey = targets.AnyGrey || targets.Grey.back();
+        if (targets.SlotOfEntry[entry] == NoSlot) {
+            targets.SlotOfEntry[entry] = static_cast<std::uint8_t>(k);
+        }
+    }
+    return targets;
+}
+
+// What the mapping knows of one source colour: the slot of its own rounding when the targets
+// hold it (the colour is then shown as exactly that, dithered or not), and whether it may only
+// take a grey.
+struct SourceShowing {
+    std::uint8_t Held = NoSlot;
+    bool GreysOnly = false;
+};
+
+SourceShowing ShowingOf(const Color& colour, const Targets& targets, const ConsoleGamut& gamut) {
+    const std::size_t rounded = RoundedEntry(gamut, colour);
+    return SourceShowing{targets.SlotOfEntry[rounded],
+                         targets.AnyGrey && IsGrey(gamut.Colours[rounded])};
+}
+
+// The target a colour at `position` is shown as, by ShowingRank.
+std::uint8_t ShownSlot(const Lab& position, const SourceShowing& source, const Targets& targets) {
+    if (source.Held != NoSlot) {
+        return source.Held;
+    }
     std::uint8_t best = 0;
-    float bestDistance = DistanceSquared(position, targets[0]);
-    for (std::size_t k = 1; k < targets.size(); ++k) {
-        const float d = DistanceSquared(position, targets[k]);
-        if (d < bestDistance) {
-            bestDistance = d;
+    float bestRank = 0;
+    for (std::size_t k = 0; k < targets.Positions.size(); ++k) {
+        const float rank = ShowingRank(false, source.GreysOnly && !targets.Grey[k],
+                                       Distance(position, targets.Positions[k]));
+        if (k == 0 || rank < bestRank) {
+            bestRank = rank;
             best = static_cast<std::uint8_t>(k);
         }
     }
@@ -193,7 +254,7 @@ constexpr std::array<std::uint8_t, 64> BayerMatrix = {
     6,  38, 60, 28, 52, 20, 62, 30, 54, 22, 3,  35, 11, 43, 1,  33, 9,  41, 51, 19, 59, 27,
     49, 17, 57, 25, 15, 47, 7,  39, 13, 45, 5,  37, 63, 31, 55, 23, 61, 29, 53, 21};
 
-// For ordered dithering: the nearest colour, the colour to mix with it and the share of the
+// For ordered dithering: the colour shown, the colour to mix with it and the share of the
 // second in the mix that looks closest (mixing in linear light). A mix is charged a tenth of
 // the contrast of its pattern, so an area keeps its plain colour where one is close enough.
 constexpr float PatternCharge = 0.1f;
@@ -204,17 +265,20 @@ struct DitherPair {
     float Share = 0;
 };
 
-DitherPair ChooseDitherPair(const Color& colour, const Lab& position, std::uint8_t nearest,
-                            const std::vector<Color>& targets, const std::vector<Lab>& positions) {
+DitherPair ChooseDitherPair(const Color& colour, const Lab& position, std::uint8_t shown,
+                            const SourceShowing& source, const Targets& targets) {
+    DitherPair best{shown, shown, 0};
+    if (source.Held != NoSlot) {
+        return best;
+    }
     const LinearRgb p = ToLinear(colour);
-    const LinearRgb a = ToLinear(targets[nearest]);
-    DitherPair best{nearest, nearest, 0};
-    float bestScore = DistanceSquared(position, positions[nearest]);
-    for (std::size_t k = 0; k < targets.size(); ++k) {
-        if (k == nearest) {
+    const LinearRgb& a = targets.Light[shown];
+    float bestScore = DistanceSquared(position, targets.Positions[shown]);
+    for (std::size_t k = 0; k < targets.Colours.size(); ++k) {
+        if (k == shown || (source.GreysOnly && !targets.Grey[k])) {
             continue;
         }
-        const LinearRgb b = ToLinear(targets[k]);
+        const LinearRgb& b = targets.Light[k];
         const float dr = b.R - a.R;
         const float dg = b.G - a.G;
         const float db = b.B - a.B;
@@ -226,25 +290,97 @@ DitherPair ChooseDitherPair(const Color& colour, const Lab& position, std::uint8
             ((p.R - a.R) * dr + (p.G - a.G) * dg + (p.B - a.B) * db) / length, 0.0f, 1.0f);
         const Lab mix =
             LinearToOklab(LinearRgb{a.R + share * dr, a.G + share * dg, a.B + share * db});
-        const float score =
-            DistanceSquared(position, mix) +
-            PatternCharge * share * (1 - share) * DistanceSquared(positions[nearest], positions[k]);
+        const float score = DistanceSquared(position, mix) +
+                            PatternCharge * share * (1 - share) *
+                                DistanceSquared(targets.Positions[shown], targets.Positions[k]);
         if (score < bestScore) {
             bestScore = score;
-            best = DitherPair{nearest, static_cast<std::uint8_t>(k), share};
+            best = DitherPair{shown, static_cast<std::uint8_t>(k), share};
         }
     }
     return best;
 }
 
+// Floyd-Steinberg error diffusion in linear light, rows alternating direction, kept from
+// running away: a pixel whose own rounding the targets hold is shown as that, and the error
+// that reaches it goes no further; elsewhere the error a pixel takes on is held, per channel,
+// within the span of the targets' values, so error in a direction no target can make up (green
+// in a picture of black and red) never piles up; and a pixel that may only take a grey takes
+// and passes on only the grey part of the error.
+void DiffuseError(const Histogram& histogram, const std::vector<SourceShowing>& sources,
+                  const Targets& targets, std::size_t width, std::size_t height, Mapping& mapping) {
+    LinearRgb low{1, 1, 1};
+    LinearRgb high{0, 0, 0};
+    for (const LinearRgb& light : targets.Light) {
+        low =
+            LinearRgb{std::min(low.R, light.R), std::min(low.G, light.G), std::min(low.B, light.B)};
+        high = LinearRgb{std::max(high.R, light.R), std::max(high.G, light.G),
+                         std::max(high.B, light.B)};
+    }
+    const LinearRgb span{high.R - low.R, high.G - low.G, high.B - low.B};
+    const auto bounded = [&span](const LinearRgb& error) {
+        return LinearRgb{std::clamp(error.R, -span.R, span.R), std::clamp(error.G, -span.G, span.G),
+                         std::clamp(error.B, -span.B, span.B)};
+    };
+    const auto neutral = [](const LinearRgb& error) {
+        const float mean = (error.R + error.G + error.B) / 3;
+        return LinearRgb{mean, mean, mean};
+    };
+    const std::vector<std::uint32_t>& colourOf = histogram.ColourOfPixel;
+    std::vector<LinearRgb> current(width + 2);
+    std::vector<LinearRgb> next(width + 2);
+    for (std::size_t y = 0; y < height; ++y) {
+        const bool leftToRight = y % 2 == 0;
+        std::fill(next.begin(), next.end(), LinearRgb{});
+        for (std::size_t step = 0; step < width; ++step) {
+            const std::size_t x = leftToRight ? step : width - 1 - step;
+            const std::size_t i = y * width + x;
+            if (colourOf[i] == NoColour) {
+                mapping.Slots[i] = NoSlot;
+                continue;
+            }
+            const SourceShowing& source = sources[colourOf[i]];
+            if (source.Held != NoSlot) {
+                mapping.Slots[i] = source.Held;
+                continue;
+            }
+            const LinearRgb own = ToLinear(histogram.Colours[colourOf[i]]);
+            const LinearRgb carried =
+                bounded(source.GreysOnly ? neutral(current[x + 1]) : current[x + 1]);
+            const LinearRgb wanted{own.R + carried.R, own.G + carried.G, own.B + carried.B};
+            const std::uint8_t slot = ShownSlot(LinearToOklab(wanted), source, targets);
+            mapping.Slots[i] = slot;
+            LinearRgb error{wanted.R - targets.Light[slot].R, wanted.G - targets.Light[slot].G,
+                            wanted.B - targets.Light[slot].B};
+            if (source.GreysOnly) {
+                error = neutral(error);
+            }
+            const auto spread = [&error](LinearRgb& to, float share) {
+                to.R += error.R * share;
+                to.G += error.G * share;
+                to.B += error.B * share;
+            };
+            const std::size_t ahead = leftToRight ? x + 2 : x;
+            const std::size_t behind = leftToRight ? x : x + 2;
+            spread(current[ahead], 7.0f / 16);
+            spread(next[behind], 3.0f / 16);
+            spread(next[x + 1], 5.0f / 16);
+            spread(next[ahead], 1.0f / 16);
+        }
+        current.swap(next);
+    }
+}
+
 Mapping MapPixels(const Picture& picture, const Histogram& histogram,
-                  const std::vector<Lab>& positions, const std::vector<Color>& targets,
-                  DitherMethod dither) {
-    const std::vector<Lab> targetPositions = PositionsOf(targets);
+                  const std::vector<Lab>& positions, const Targets& targets,
+                  const ConsoleGamut& gamut, DitherMethod dither) {
     Mapping mapping;
-    mapping.NearestOfColour.resize(histogram.Colours.size());
+    std::vector<SourceShowing> sources;
+    sources.reserve(histogram.Colours.size());
+    mapping.ShownAs.resize(histogram.Colours.size());
     for (std::size_t k = 0; k < histogram.Colours.size(); ++k) {
-        mapping.NearestOfColour[k] = NearestSlot(positions[k], targetPositions);
+        sources.push_back(ShowingOf(histogram.Colours[k], targets, gamut));
+        mapping.ShownAs[k] = ShownSlot(positions[k], sources[k], targets);
     }
     const std::vector<std::uint32_t>& colourOf = histogram.ColourOfPixel;
     mapping.Slots.resize(colourOf.size());
@@ -255,8 +391,8 @@ Mapping MapPixels(const Picture& picture, const Histogram& histogram,
         std::vector<DitherPair> pairs;
         pairs.reserve(histogram.Colours.size());
         for (std::size_t k = 0; k < histogram.Colours.size(); ++k) {
-            pairs.push_back(ChooseDitherPair(histogram.Colours[k], positions[k],
-                                             mapping.NearestOfColour[k], targets, targetPositions));
+            pairs.push_back(ChooseDitherPair(histogram.Colours[k], positions[k], mapping.ShownAs[k],
+                                             sources[k], targets));
         }
         for (std::size_t y = 0; y < height; ++y) {
             for (std::size_t x = 0; x < width; ++x) {
@@ -275,52 +411,12 @@ Mapping MapPixels(const Picture& picture, const Histogram& histogram,
     }
 
     if (dither == DitherMethod::Diffusion) {
-        // Two rows of carried error in linear light; rows alternate direction.
-        std::vector<LinearRgb> current(width + 2);
-        std::vector<LinearRgb> next(width + 2);
-        std::vector<LinearRgb> targetLight;
-        for (const Color& target : targets) {
-            targetLight.push_back(ToLinear(target));
-        }
-        for (std::size_t y = 0; y < height; ++y) {
-            const bool leftToRight = y % 2 == 0;
-            std::fill(next.begin(), next.end(), LinearRgb{});
-            for (std::size_t step = 0; step < width; ++step) {
-                const std::size_t x = leftToRight ? step : width - 1 - step;
-                const std::size_t i = y * width + x;
-                if (colourOf[i] == NoColour) {
-                    mapping.Slots[i] = NoSlot;
-                    continue;
-                }
-                const LinearRgb source = ToLinear(histogram.Colours[colourOf[i]]);
-                const LinearRgb& carried = current[x + 1];
-                const LinearRgb wanted{std::clamp(source.R + carried.R, 0.0f, 1.0f),
-                                       std::clamp(source.G + carried.G, 0.0f, 1.0f),
-                                       std::clamp(source.B + carried.B, 0.0f, 1.0f)};
-                const std::uint8_t slot = NearestSlot(LinearToOklab(wanted), targetPositions);
-                mapping.Slots[i] = slot;
-                const LinearRgb error{wanted.R - targetLight[slot].R,
-                                      wanted.G - targetLight[slot].G,
-                                      wanted.B - targetLight[slot].B};
-                const auto spread = [&error](LinearRgb& to, float share) {
-                    to.R += error.R * share;
-                    to.G += error.G * share;
-                    to.B += error.B * share;
-                };
-                const std::size_t ahead = leftToRight ? x + 2 : x;
-                const std::size_t behind = leftToRight ? x : x + 2;
-                spread(current[ahead], 7.0f / 16);
-                spread(next[behind], 3.0f / 16);
-                spread(next[x + 1], 5.0f / 16);
-                spread(next[ahead], 1.0f / 16);
-            }
-            current.swap(next);
-        }
+        DiffuseError(histogram, sources, targets, width, height, mapping);
         return mapping;
     }
 
     for (std::size_t i = 0; i < colourOf.size(); ++i) {
-        mapping.Slots[i] = colourOf[i] == NoColour ? NoSlot : mapping.NearestOfColour[colourOf[i]];
+        mapping.Slots[i] = colourOf[i] == NoColour ? NoSlot : mapping.ShownAs[colourOf[i]];
     }
     return mapping;
 }
@@ -398,11 +494,11 @@ Outcome KeepIndices(const Picture& picture, const Histogram& histogram, const En
     const std::vector<std::size_t>& moved = order.Moved;
     for (std::size_t j = 0; j < picture.Palette.size(); ++j) {
         if (moved[j] < limit) {
-            outcome.Image.Palette[moved[j]] = SnapToConsole(gamut, RgbOf(picture.Palette[j]));
+            outcome.Image.Palette[moved[j]] = RoundToConsole(gamut, RgbOf(picture.Palette[j]));
         }
     }
     if (order.Inserted) {
-        outcome.Image.Palette[0] = SnapToConsole(gamut, options.TransparentColour);
+        outcome.Image.Palette[0] = RoundToConsole(gamut, options.TransparentColour);
     }
     for (std::size_t i = 0; i < picture.Indices.size(); ++i) {
         const auto entry = static_cast<std::uint8_t>(moved[picture.Indices[i]]);
@@ -432,7 +528,7 @@ Outcome KeepIndices(const Picture& picture, const Histogram& histogram, const En
 Outcome MapToTargets(const Picture& picture, const Histogram& histogram,
                      const std::vector<Lab>& positions, const std::vector<Color>& targets,
                      std::optional<Color> transparentEntry, bool firstAppearance,
-                     const PrepareOptions& options) {
+                     const ConsoleGamut& gamut, const PrepareOptions& options) {
     Outcome outcome{BlankImage(picture), std::vector<Color>(histogram.Colours.size())};
     const std::size_t first = transparentEntry ? 1 : 0;
     if (transparentEntry) {
@@ -441,7 +537,8 @@ Outcome MapToTargets(const Picture& picture, const Histogram& histogram,
     if (targets.empty()) {
         return outcome;
     }
-    const Mapping mapping = MapPixels(picture, histogram, positions, targets, options.Dither);
+    const Mapping mapping = MapPixels(picture, histogram, positions, MakeTargets(targets, gamut),
+                                      gamut, options.Dither);
     std::vector<std::size_t> entryOfSlot(targets.size());
     for (std::size_t k = 0; k < targets.size(); ++k) {
         entryOfSlot[k] = firstAppearance ? PaletteSize : first + k;
@@ -464,7 +561,7 @@ Outcome MapToTargets(const Picture& picture, const Histogram& histogram,
         }
     }
     for (std::size_t k = 0; k < histogram.Colours.size(); ++k) {
-        outcome.ConsoleColourOf[k] = targets[mapping.NearestOfColour[k]];
+        outcome.ConsoleColourOf[k] = targets[mapping.ShownAs[k]];
     }
     return outcome;
 }
@@ -495,6 +592,51 @@ std::vector<MergedColours> FindMerges(const Histogram& histogram,
     return merged;
 }
 
+// The console colours that some source colour rounds to but the targets lack, most pixels
+// first, each with the target most of its pixels are shown as.
+std::vector<DroppedColour> FindDropped(const Histogram& histogram,
+                                       const std::vector<Color>& consoleColourOf,
+                                       const std::vector<Color>& targets,
+                                       const ConsoleGamut& gamut) {
+    std::vector<bool> held(gamut.Colours.size(), false);
+    for (const Color& target : targets) {
+        held[RoundedEntry(gamut, target)] = true;
+    }
+    std::vector<DroppedColour> dropped;
+    std::map<std::size_t, std::size_t> droppedOf;
+    std::vector<std::map<std::uint32_t, std::uint64_t>> pixelsInto;
+    for (std::size_t k = 0; k < histogram.Colours.size(); ++k) {
+        const std::size_t entry = RoundedEntry(gamut, histogram.Colours[k]);
+        if (held[entry]) {
+            continue;
+        }
+        const auto [at, added] = droppedOf.emplace(entry, dropped.size());
+        if (added) {
+            dropped.push_back(DroppedColour{gamut.Colours[entry], 0, {}});
+            pixelsInto.emplace_back();
+        }
+        dropped[at->second].Pixels += histogram.Counts[k];
+        const Color& into = consoleColourOf[k];
+        pixelsInto[at->second][KeyOf(RgbaColor{into.R, into.G, into.B, 255})] +=
+            histogram.Counts[k];
+    }
+    for (std::size_t d = 0; d < dropped.size(); ++d) {
+        std::uint64_t most = 0;
+        for (const auto& [key, pixels] : pixelsInto[d]) {
+            if (pixels > most) {
+                most = pixels;
+                dropped[d].ShownAs =
+                    Color{static_cast<std::uint8_t>(key >> 16), static_cast<std::uint8_t>(key >> 8),
+                          static_cast<std::uint8_t>(key)};
+            }
+        }
+    }
+    std::stable_sort(
+        dropped.begin(), dropped.end(),
+        [](const DroppedColour& a, const DroppedColour& b) { return a.Pixels > b.Pixels; });
+    return dropped;
+}
+
 } // namespace
 
 PreparedPicture PreparePicture(const Picture& picture, const PrepareOptions& options) {
@@ -510,9 +652,9 @@ PreparedPicture PreparePicture(const Picture& picture, const PrepareOptions& opt
     const std::optional<Color> transparentEntry =
         !keepZero ? std::nullopt
                   : std::optional<Color>(
-                        SnapToConsole(gamut, options.Transparency == TransparencyMode::Colour
-                                                 ? options.TransparentColour
-                                                 : histogram.FirstTransparent.value_or(Color{})));
+                        RoundToConsole(gamut, options.Transparency == TransparencyMode::Colour
+                                                  ? options.TransparentColour
+                                                  : histogram.FirstTransparent.value_or(Color{})));
 
     PreparedPicture prepared;
     Outcome outcome;
@@ -525,7 +667,7 @@ PreparedPicture PreparePicture(const Picture& picture, const PrepareOptions& opt
         }
         std::vector<Color> snapped;
         for (const Color& colour : file) {
-            snapped.push_back(SnapToConsole(gamut, colour));
+            snapped.push_back(RoundToConsole(gamut, colour));
         }
         if (keepZero && snapped.size() == 1 && histogram.ShownPixels > 0) {
             throw std::runtime_error(
@@ -535,7 +677,7 @@ PreparedPicture PreparePicture(const Picture& picture, const PrepareOptions& opt
         const std::vector<Color> targets(snapped.begin() + (keepZero ? 1 : 0), snapped.end());
         outcome = MapToTargets(picture, histogram, positions, targets,
                                keepZero ? std::optional<Color>(snapped[0]) : std::nullopt, false,
-                               options);
+                               gamut, options);
         prepared.Source = PaletteSource::PaletteFile;
     } else {
         std::optional<EntryOrder> order;
@@ -573,13 +715,15 @@ PreparedPicture PreparePicture(const Picture& picture, const PrepareOptions& opt
             std::vector<Color> targets;
             if (room > 0) {
                 for (const std::size_t entry :
-                     ChooseConsoleColours(ChoiceInput(histogram, positions), gamut, room)) {
+                     ChooseConsoleColours(ChoiceInput(histogram, positions, gamut), gamut, room)) {
                     targets.push_back(gamut.Colours[entry]);
                 }
             }
             outcome = MapToTargets(picture, histogram, positions, targets, transparentEntry, true,
-                                   options);
-            prepared.Source = PaletteSource::Chosen;
+                                   gamut, options);
+            prepared.Dropped = FindDropped(histogram, outcome.ConsoleColourOf, targets, gamut);
+            prepared.Source =
+                prepared.Dropped.empty() ? PaletteSource::Rounded : PaletteSource::Chosen;
         }
     }
 

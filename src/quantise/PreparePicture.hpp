@@ -19,7 +19,7 @@ enum class TransparencyMode {
 };
 
 enum class DitherMethod {
-    None,      // each pixel takes its nearest colour
+    None,      // each pixel takes its own rounding, or else its nearest colour
     Ordered,   // an 8x8 threshold pattern mixes the two colours that best make up each colour
     Diffusion, // each pixel's error is spread to the pixels after it (Floyd-Steinberg)
 };
@@ -37,8 +37,9 @@ struct PrepareOptions {
 // How the palette was arrived at.
 enum class PaletteSource {
     KeptIndices, // an indexed picture's own entries, each pixel keeping its index
-    PaletteFile, // the given palette, each pixel taking its nearest entry
-    Chosen,      // console colours chosen for the picture
+    PaletteFile, // the given palette, each pixel taking its own rounding or its nearest entry
+    Rounded,     // the console's rounding of every colour, which fits the colour limit
+    Chosen,      // some of those roundings, chosen because they all don't fit
 };
 
 // A source colour and the pixels that show it.
@@ -53,6 +54,14 @@ struct MergedColours {
     std::vector<SourceColour> Sources;
 };
 
+// A console colour that source colours round to, left out of a chosen palette, and the colour
+// most of its pixels are shown as instead.
+struct DroppedColour {
+    Color Colour;
+    std::uint64_t Pixels = 0;
+    Color ShownAs;
+};
+
 struct PreparedPicture {
     // The picture's pixels as palette entries 0-15, and a palette of 16 console colours (entries
     // past those in use are black).
@@ -63,22 +72,30 @@ struct PreparedPicture {
     // console colour it gets, times 100; 0 for a picture without such pixels.
     double MeanError = 0;
     std::vector<MergedColours> Merged;
+    // With PaletteSource::Chosen, the roundings left out; most pixels first.
+    std::vector<DroppedColour> Dropped;
     // Complete sentences for the user about what could not be done as the picture asks.
     std::vector<std::string> Warnings;
 };
 
-// Turns a picture into 16 console colours and an index per pixel, kestrow-ready:
+// Turns a picture into 16 console colours and an index per pixel, kestrow-ready. Every colour
+// becomes a console colour by the console's own rounding (RoundToConsole), as kestrow's palette
+// file and kestrow-inspect check have it:
 //  1. A picture with a palette whose used entries all lie below MaxColours keeps every pixel's
-//     index, and its palette entries (snapped to the console) stay where they are. With
+//     index, and its palette entries (rounded) stay where they are. With
 //     TransparencyMode::Colour, the first entry of that colour moves to 0 and the entries
 //     before it move up one. A used transparent entry other than 0 gets a warning.
-//  2. With a palette file, its colours in its order, snapped to the console; each pixel takes
-//     its nearest entry (entry 0 is kept for transparent pixels when there are any).
-//  3. Otherwise the at most MaxColours console colours that make the total visible error
-//     lowest are chosen (see ChooseConsoleColours); a picture with a palette that can't keep
-//     its indices gets a warning naming the entries. Transparent pixels take colour 0; the
-//     other colours follow in order of first appearance from the top-left pixel.
-// Every colour is snapped to the console colour that looks nearest. Throws std::runtime_error
+//  2. With a palette file, its colours in its order, rounded; each pixel takes the entry of its
+//     own rounding, or else the one ShowingRank picks (entry 0 is kept for transparent pixels
+//     when there are any).
+//  3. Otherwise, when the picture's colours round to at most MaxColours console colours, those
+//     are the palette and every pixel is its own rounding, dithered or not. When they round to
+//     more, the at most MaxColours of them that make the total visible error lowest are chosen
+//     (see ChooseConsoleColours), and the others are reported as dropped. A picture with a
+//     palette that can't keep its indices gets a warning naming the entries. Transparent pixels
+//     take colour 0; the other colours follow in order of first appearance from the top-left
+//     pixel.
+// Dithering only touches pixels whose own rounding the palette lacks. Throws std::runtime_error
 // when the options can't be met (a palette file of more than MaxColours colours, or no colour
 // left for the opaque pixels).
 PreparedPicture PreparePicture(const Picture& picture, const PrepareOptions& options);

@@ -49,7 +49,7 @@ TEST(CheckCorpus, PaletteEntryFindingsAgreeWithTheRender) {
             CheckOptions options;
             options.Extraction.SpritePalette = spritePalette;
             bool reported = false;
-            for (const Finding& finding : CheckConversion(image, tileSet, options)) {
+            for (const Finding& finding : CheckConversion({image, {}, {}}, tileSet, options)) {
                 reported = reported || IsPaletteEntryFault(finding);
             }
             const IndexedImage render =

@@ -61,18 +61,36 @@ const std::string UsualLayout =
 
 struct CheckCase {
     std::string Name;
-    IndexedImage Image;
+    AnnotatedImage Source;
     CheckOptions Options;
     bool RemoveDuplicates = true;
     std::vector<std::string> Expected;
 };
 
+// The image with each pixel's opacity, 255 but where `clear` says 0.
+AnnotatedImage WithTransparent(IndexedImage image,
+                               std::initializer_list<std::pair<int, int>> clear) {
+    std::vector<std::uint8_t> alpha(image.Pixels.size(), 255);
+    for (const auto& [x, y] : clear) {
+        alpha[static_cast<std::size_t>(y * image.Width + x)] = 0;
+    }
+    return AnnotatedImage{std::move(image), std::move(alpha), {}};
+}
+
+AnnotatedImage Annotated(IndexedImage image) {
+    return AnnotatedImage{std::move(image), {}, {}};
+}
+
+AnnotatedImage Annotated(AnnotatedImage source) {
+    return source;
+}
+
 std::vector<CheckCase> Cases() {
     std::vector<CheckCase> cases;
-    const auto add = [&cases](std::string name, IndexedImage image, CheckOptions options,
+    const auto add = [&cases](std::string name, auto image, CheckOptions options,
                               std::vector<std::string> expected, bool removeDuplicates = true) {
-        cases.push_back(
-            {std::move(name), std::move(image), options, removeDuplicates, std::move(expected)});
+        cases.push_back({std::move(name), Annotated(std::move(image)), options, removeDuplicates,
+                         std::move(expected)});
     };
     CheckOptions plain;
     CheckOptions spritePalette;
@@ -228,6 +246,57 @@ std::vector<CheckCase> Cases() {
          "them a level apart, or draw with one of them."});
     add("the same colours on the Master System", ggAlike, plain, {});
 
+    // An indexed PNG: kestrow numbers its colours by first appearance, the artist sees the
+    // file's own indices, so both are named.
+    IndexedImage fromPng = Picture(15, 7, {Black, {0x6F, 0x41, 0x20}, {0x6D, 0x60, 0x28}});
+    Put(fromPng, 1, 0, 1);
+    Put(fromPng, 2, 0, 2);
+    add("an indexed PNG's own palette indices", AnnotatedImage{fromPng, {}, {{3}, {9}, {5, 12}}},
+        plain,
+        {"warning: 15x7 is padded to 16x8 with colour 0 (palette entry 0, index 3 of the file's "
+         "own palette, #000000) in column 15 and row 7. Make the picture a whole number of "
+         "cells, 8 pixels wide and 8 high, to choose what fills the edge.",
+         "warning: #6F4120 (entry 1, index 9 of the file's own palette) and #6D6028 (entry 2, "
+         "indices 5 and 12 of the file's own palette) both show as $05 on the Master System, "
+         "whose channels have 4 levels (0, 85, 170, 255): the console can't tell them apart. "
+         "Move them a level apart, or draw with one of them."});
+
+    // A sprite whose top-left pixel is opaque red: red becomes colour 0, which the console
+    // shows as transparent, and the transparent black pixels entry 1, which it shows.
+    IndexedImage redCorner = Picture(16, 8, {Red, Black});
+    Put(redCorner, 3, 2, 1);
+    AnnotatedImage redSprite = WithTransparent(redCorner, {{3, 2}});
+    for (std::int32_t y = 0; y < 8; ++y) {
+        for (std::int32_t x = 8; x < 16; ++x) {
+            Put(redSprite.Image, x, y, 1);
+            redSprite.Alpha[static_cast<std::size_t>(y * 16 + x)] = 0;
+        }
+    }
+    add("transparent pixels that are not colour 0", redSprite, plain,
+        {"warning: 65 transparent pixels (alpha 0) in 2 cells are not colour 0, the one colour "
+         "the console shows as transparent (in sprites): kestrow keeps no opacity, so the "
+         "console shows them in their colour. In cell (0, 0), pixel (3, 2) is transparent and "
+         "takes entry 1 (#000000). Run kestrow-prepare on the picture: it gives transparent "
+         "pixels colour 0.",
+         "warning: 63 opaque pixels in 1 cell are colour 0 (#FF0000), which the console shows "
+         "as transparent in sprites, in a picture with transparent pixels: in a sprite they "
+         "vanish. In cell (0, 0), pixel (0, 0) is opaque and colour 0. Run kestrow-prepare on "
+         "the picture: it keeps colour 0 for the transparent pixels."});
+    // Transparent and opaque black are one colour to kestrow: the opaque one is colour 0 too.
+    IndexedImage outline = Picture(8, 8, {Black, White});
+    Put(outline, 4, 4, 1);
+    AnnotatedImage outlined = WithTransparent(outline, {});
+    std::fill(outlined.Alpha.begin(), outlined.Alpha.end(), 0);
+    outlined.Alpha[4 * 8 + 4] = 255;
+    outlined.Alpha[1 * 8 + 2] = 255;
+    add("an opaque pixel of the transparent colour", outlined, plain,
+        {"warning: 1 opaque pixel in 1 cell is colour 0 (#000000), which the console shows as "
+         "transparent in sprites, in a picture with transparent pixels: in a sprite it "
+         "vanishes. In cell (0, 0), pixel (2, 1) is opaque and colour 0. Run kestrow-prepare on "
+         "the picture: it keeps colour 0 for the transparent pixels."});
+    outlined.Alpha[1 * 8 + 2] = 0;
+    add("a sprite transparent in colour 0 only", outlined, plain, {});
+
     CheckOptions oddOffset = sprites;
     oddOffset.Extraction.TileOffset = 3;
     add("8x16 pairs from an odd tile", Picture(8, 16, {Black}), oddOffset,
@@ -252,8 +321,8 @@ TEST(CheckConversion, FindsWhatTheConsoleShowsWrong) {
         SCOPED_TRACE(c.Name);
         ExtractionOptions extraction = c.Options.Extraction;
         extraction.RemoveDuplicates = c.RemoveDuplicates;
-        const TileSet tileSet = ExtractTiles(c.Image, extraction);
-        EXPECT_EQ(Lines(CheckConversion(c.Image, tileSet, c.Options)), c.Expected);
+        const TileSet tileSet = ExtractTiles(c.Source.Image, extraction);
+        EXPECT_EQ(Lines(CheckConversion(c.Source, tileSet, c.Options)), c.Expected);
     }
 }
 

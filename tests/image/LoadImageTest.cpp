@@ -1,5 +1,7 @@
 #include "image/IndexedImage.hpp"
+#include "image/Picture.hpp"
 #include "output/PngWriter.hpp"
+#include "support/PngFiles.hpp"
 #include "support/TestFiles.hpp"
 
 #include <algorithm>
@@ -482,6 +484,35 @@ TEST(LoadImageDecoded, PassesOnTheDecodersReason) {
         EXPECT_EQ(message.substr(0, prefix.size()), prefix) << c.Name;
         EXPECT_GT(message.size(), prefix.size()) << c.Name << ": no reason given";
     }
+}
+
+TEST(LoadAnnotatedImage, KeepsOpacityAndTheFilesOwnIndicesBesideKestrowsImage) {
+    test::ScratchDir dir;
+    // Indices 1 and 3 hold black, transparent and opaque; kestrow makes one entry of them.
+    // Index 4 holds the green of index 2 too, but no pixel uses it.
+    test::IndexedPngFields fields;
+    fields.Width = 4;
+    fields.Height = 1;
+    fields.BitDepth = 8;
+    fields.Palette = {
+        {255, 0, 0, 255}, {0, 0, 0, 0}, {0, 255, 0, 255}, {0, 0, 0, 255}, {0, 255, 0, 255}};
+    fields.WithTrns = true;
+    fields.Pixels = {2, 1, 3, 0};
+    test::WriteFileBytes(dir.File("indexed.png"), test::BuildIndexedPng(fields));
+    const AnnotatedImage indexed = LoadAnnotatedImage(dir.File("indexed.png"), 16);
+    const IndexedImage plain = LoadImage(dir.File("indexed.png"), 16);
+    EXPECT_EQ(indexed.Image.Palette, plain.Palette);
+    EXPECT_EQ(indexed.Image.Pixels, plain.Pixels);
+    EXPECT_EQ(indexed.Image.Pixels, (Bytes{0, 1, 1, 2}));
+    EXPECT_EQ(indexed.Alpha, (Bytes{255, 0, 255, 255}));
+    EXPECT_EQ(indexed.FileIndicesOfEntry, (std::vector<Bytes>{{2}, {1, 3}, {0}}));
+
+    // An opaque truecolour picture has neither.
+    SavePngRgba(dir.File("rgba.png"), 2, 1, {1, 2, 3, 255, 4, 5, 6, 255});
+    const AnnotatedImage rgba = LoadAnnotatedImage(dir.File("rgba.png"), 16);
+    EXPECT_EQ(rgba.Image.Pixels, (Bytes{0, 1}));
+    EXPECT_TRUE(rgba.Alpha.empty());
+    EXPECT_TRUE(rgba.FileIndicesOfEntry.empty());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // The kestrow-inspect program as a user runs it: its messages, exit statuses and files.
+#include "output/PngWriter.hpp"
 #include "output/Savers.hpp"
+#include "support/PngFiles.hpp"
 #include "support/ProgramErrors.hpp"
 #include "support/TestFiles.hpp"
 
@@ -317,6 +319,57 @@ TEST_F(InspectProgram, CheckPrintsFindingsAndASummary) {
         EXPECT_EQ(result.Out, c.Out);
         EXPECT_EQ(result.Err, "");
     }
+}
+
+// An indexed PNG sprite drawn with a transparent entry, whose top-left pixel is opaque red:
+// kestrow numbers its colours as they first appear (red, then indices 3, 2 and 1), and check
+// names the file's own indices beside kestrow's entries and tells what becomes of the
+// transparency. A truecolour picture is refused with a pointer to kestrow-prepare.
+TEST_F(InspectProgram, CheckTellsWhatBecomesOfAPngsPaletteAndTransparency) {
+    test::IndexedPngFields fields;
+    fields.Width = 8;
+    fields.Height = 8;
+    fields.BitDepth = 8;
+    fields.Palette = {
+        {255, 0, 0, 255}, {0, 0, 0, 0}, {0x6F, 0x41, 0x20, 255}, {0x6D, 0x60, 0x28, 255}};
+    fields.WithTrns = true;
+    fields.Pixels.assign(64, 1);
+    fields.Pixels[0] = 0;
+    fields.Pixels[1] = 3;
+    fields.Pixels[2] = 2;
+    test::WriteFileBytes(Dir.File("sprite.png"), test::BuildIndexedPng(fields));
+    const test::ProcessResult sprite = RunInspect({"check", "sprite.png"}, Dir.Path());
+    EXPECT_EQ(sprite.ExitStatus, 0);
+    EXPECT_EQ(sprite.Err, "");
+    EXPECT_EQ(
+        sprite.Out,
+        "sprite.png: warning: 61 transparent pixels (alpha 0) in 1 cell are not colour 0, the one "
+        "colour the console shows as transparent (in sprites): kestrow keeps no opacity, so the "
+        "console shows them in their colour. In cell (0, 0), pixel (3, 0) is transparent and "
+        "takes entry 3 (#000000, index 1 of the file's own palette). Run kestrow-prepare on the "
+        "picture: it gives transparent pixels colour 0.\n"
+        "sprite.png: warning: 1 opaque pixel in 1 cell is colour 0 (#FF0000, index 0 of the "
+        "file's own palette), which the console shows as transparent in sprites, in a picture "
+        "with transparent pixels: in a sprite it vanishes. In cell (0, 0), pixel (0, 0) is "
+        "opaque and colour 0. Run kestrow-prepare on the picture: it keeps colour 0 for the "
+        "transparent pixels.\n"
+        "sprite.png: warning: #6D6028 (entry 1, index 3 of the file's own palette) and #6F4120 "
+        "(entry 2, index 2 of the file's own palette) both show as $05 on the Master System, "
+        "whose channels have 4 levels (0, 85, 170, 255): the console can't tell them apart. Move "
+        "them a level apart, or draw with one of them.\n"
+        "sprite.png: 3 warnings.\n");
+
+    std::vector<std::uint8_t> rgba;
+    for (int k = 0; k < 17; ++k) {
+        rgba.insert(rgba.end(), {static_cast<std::uint8_t>(15 * k), 0, 0, 255});
+    }
+    SavePngRgba(Dir.File("many.png"), 17, 1, rgba);
+    test::ExpectOneLineError(
+        RunInspect({"check", "many.png"}, Dir.Path()),
+        "kestrow-inspect: Couldn't load 'many.png': Image uses more than 16 colours -- reduce it "
+        "to an indexed palette first (this is also why indexed BMP is the recommended input "
+        "format). kestrow-prepare does that: it makes a 4-bit BMP of at most 16 console colours, "
+        "which kestrow reads.");
 }
 
 // kestrow's extraction options mean the same in both programs: the same values are taken, and

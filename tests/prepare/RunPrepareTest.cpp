@@ -192,7 +192,7 @@ TEST_F(PrepareProgram, ReportsTheMergedColoursAndTheMeanError) {
     char error[16];
     std::snprintf(error, sizeof error, "%.2f",
                   100 * Distance(ToOklab({160, 0, 0}), ToOklab({170, 0, 0})) / 3);
-    EXPECT_EQ(run.Out, std::string("Wrote 'art.bmp': 3x1, 2 colours chosen for the Master System, "
+    EXPECT_EQ(run.Out, std::string("Wrote 'art.bmp': 3x1, 2 colours rounded for the Master System, "
                                    "mean error ") +
                            error + "; #AA0000 (1 px) + #A00000 (1 px) -> #AA0000.\n");
 }

@@ -80,7 +80,7 @@ TEST(PreparePicture, EntriesPastTheLimitAreChosenAnewWithAWarning) {
     palette[5] = {255, 0, 0, 255};
     const Picture picture = IndexedPicture(3, palette, {20, 5, 20});
     const PreparedPicture prepared = PreparePicture(picture, {});
-    EXPECT_EQ(prepared.Source, PaletteSource::Chosen);
+    EXPECT_EQ(prepared.Source, PaletteSource::Rounded);
     EXPECT_EQ(prepared.Image.Pixels, (std::vector<std::uint8_t>{0, 1, 0}));
     EXPECT_EQ(prepared.Image.Palette, Padded({{255, 255, 255}, {255, 0, 0}}));
     ASSERT_EQ(prepared.Warnings.size(), 1u);
@@ -93,7 +93,7 @@ TEST(PreparePicture, EntriesPastTheLimitAreChosenAnewWithAWarning) {
     PrepareOptions two;
     two.MaxColours = 2;
     const Picture low = IndexedPicture(3, palette, {5, 0, 2});
-    EXPECT_EQ(PreparePicture(low, two).Source, PaletteSource::Chosen);
+    EXPECT_EQ(PreparePicture(low, two).Source, PaletteSource::Rounded);
 }
 
 TEST(PreparePicture, TruecolourTransparentPixelsTakeColour0AndTheRestFollowInOrder) {
@@ -158,16 +158,82 @@ TEST(PreparePicture, RefusesWhatTheOptionsCannotMeet) {
 }
 
 TEST(PreparePicture, MeanErrorIsTheAverageOklabDistanceOfShownPixelsTimes100) {
-    // Grey 128 next to black: the grey shows as the nearest of the 64 console colours, black as
-    // itself; the transparent pixel does not count.
+    // Grey 128 next to black: the grey shows as its rounding, #AAAAAA (3 x 128 + 127 is just
+    // over 2 x 255), black as itself; the transparent pixel does not count.
     const Picture picture = TruecolourPicture(3, {{128, 128, 128, 255}, {0, 0, 0, 255}, Clear});
-    float nearest = 1;
-    for (int value = 0; value < 64; ++value) {
-        nearest = std::min(nearest,
-                           Distance(ToOklab({128, 128, 128}),
-                                    ToOklab(FromSmsColorByte(static_cast<std::uint8_t>(value)))));
+    EXPECT_NEAR(PreparePicture(picture, {}).MeanError,
+                100 * Distance(ToOklab({128, 128, 128}), ToOklab({170, 170, 170})) / 2, 1e-4);
+}
+
+TEST(PreparePicture, ColoursThatRoundToFewEnoughAreShownExactlyAsTheConsoleRoundsThem) {
+    // A near-black, a dark and a light blue-grey, and two reds that round alike. In Oklab the
+    // first three look nearest to navy, purple and teal; the console rounds them to greys.
+    const Picture picture = TruecolourPicture(5, {{0x14, 0x0C, 0x1C, 255},
+                                                  {0x30, 0x34, 0x6D, 255},
+                                                  {0x86, 0x96, 0xA2, 255},
+                                                  {0x98, 0x0F, 0x0F, 255},
+                                                  {0xAA, 0x00, 0x00, 255}});
+    for (const DitherMethod dither :
+         {DitherMethod::None, DitherMethod::Ordered, DitherMethod::Diffusion}) {
+        PrepareOptions options;
+        options.Dither = dither;
+        const PreparedPicture prepared = PreparePicture(picture, options);
+        EXPECT_EQ(prepared.Source, PaletteSource::Rounded);
+        EXPECT_EQ(prepared.Image.Pixels, (std::vector<std::uint8_t>{0, 1, 2, 3, 3}));
+        EXPECT_EQ(prepared.Image.Palette,
+                  Padded({{0, 0, 0}, {85, 85, 85}, {170, 170, 170}, {170, 0, 0}}));
+        EXPECT_TRUE(prepared.Dropped.empty());
+        ASSERT_EQ(prepared.Merged.size(), 1u);
+        EXPECT_EQ(prepared.Merged[0].ConsoleColour, (Color{170, 0, 0}));
     }
-    EXPECT_NEAR(PreparePicture(picture, {}).MeanError, 100 * nearest / 2, 1e-4);
+    // An indexed picture's entries, and a palette file's colours, are rounded the same way.
+    const Picture indexed =
+        IndexedPicture(2, {{0x14, 0x0C, 0x1C, 255}, {0x86, 0x96, 0xA2, 255}}, {0, 1});
+    EXPECT_EQ(PreparePicture(indexed, {}).Image.Palette, Padded({{0, 0, 0}, {170, 170, 170}}));
+    PrepareOptions file;
+    file.Palette = std::vector<Color>{{0x14, 0x0C, 0x1C}, {0x30, 0x34, 0x6D}};
+    EXPECT_EQ(PreparePicture(picture, file).Image.Palette, Padded({{0, 0, 0}, {85, 85, 85}}));
+}
+
+TEST(PreparePicture, TooManyRoundingsKeepAChoiceOfThemAndNameTheOnesMerged) {
+    // Four roundings for three colours: the two reds (#AA0000 and #FF0000), white and black;
+    // one pixel of bright red goes into dark red, which 40 pixels show.
+    std::vector<RgbaColor> pixels(40, RgbaColor{170, 0, 0, 255});
+    pixels.insert(pixels.end(), 30, RgbaColor{255, 255, 255, 255});
+    pixels.insert(pixels.end(), 30, RgbaColor{0, 0, 0, 255});
+    pixels.push_back({250, 10, 10, 255});
+    PrepareOptions options;
+    options.MaxColours = 3;
+    const PreparedPicture prepared = PreparePicture(TruecolourPicture(101, pixels), options);
+    EXPECT_EQ(prepared.Source, PaletteSource::Chosen);
+    EXPECT_EQ(prepared.Image.Palette, Padded({{170, 0, 0}, {255, 255, 255}, {0, 0, 0}}));
+    EXPECT_EQ(prepared.Image.Pixels.back(), 0);
+    ASSERT_EQ(prepared.Dropped.size(), 1u);
+    EXPECT_EQ(prepared.Dropped[0].Colour, (Color{255, 0, 0}));
+    EXPECT_EQ(prepared.Dropped[0].Pixels, 1u);
+    EXPECT_EQ(prepared.Dropped[0].ShownAs, (Color{170, 0, 0}));
+}
+
+TEST(PreparePicture, AGreyGoesToAGreyWhileThePaletteHasOne) {
+    // Ten pixels each of black and #55AAAA, and one of #8A8A8A, which rounds to #AAAAAA: with
+    // two colours, #AAAAAA is the one left out. The grey looks nearer #55AAAA than black, but
+    // takes black, dithered or not, as it does with a palette file of the same two colours.
+    std::vector<RgbaColor> pixels(10, RgbaColor{0, 0, 0, 255});
+    pixels.insert(pixels.end(), 10, RgbaColor{85, 170, 170, 255});
+    pixels.push_back({0x8A, 0x8A, 0x8A, 255});
+    const Picture picture = TruecolourPicture(21, pixels);
+    PrepareOptions chosen;
+    chosen.MaxColours = 2;
+    PrepareOptions file;
+    file.Palette = std::vector<Color>{{0, 0, 0}, {85, 170, 170}};
+    for (PrepareOptions options : {chosen, file}) {
+        for (const DitherMethod dither :
+             {DitherMethod::None, DitherMethod::Ordered, DitherMethod::Diffusion}) {
+            options.Dither = dither;
+            const PreparedPicture prepared = PreparePicture(picture, options);
+            EXPECT_EQ(prepared.Image.Palette[prepared.Image.Pixels[20]], (Color{0, 0, 0}));
+        }
+    }
 }
 
 TEST(PreparePicture, DitheringMixesTwoColoursWhereNeitherIsClose) {
@@ -187,6 +253,61 @@ TEST(PreparePicture, DitheringMixesTwoColoursWhereNeitherIsClose) {
     EXPECT_LT(whites(DitherMethod::Ordered), 48);
     EXPECT_GT(whites(DitherMethod::Diffusion), 16);
     EXPECT_LT(whites(DitherMethod::Diffusion), 48);
+}
+
+// A 64x64 black picture with a 32x32 square of #980F0F at (16, 16): the console rounds the red
+// to #AA0000, so both colours are in the palette and neither may spread.
+Picture RedSquare() {
+    std::vector<RgbaColor> pixels(64 * 64, RgbaColor{0, 0, 0, 255});
+    for (std::size_t y = 16; y < 48; ++y) {
+        for (std::size_t x = 16; x < 48; ++x) {
+            pixels[y * 64 + x] = {0x98, 0x0F, 0x0F, 255};
+        }
+    }
+    return TruecolourPicture(64, pixels);
+}
+
+TEST(PreparePicture, DitheringLeavesAreasOfAColourThePaletteHoldsAlone) {
+    const Picture picture = RedSquare();
+    const double plain = PreparePicture(picture, {}).MeanError;
+    for (const DitherMethod dither : {DitherMethod::Ordered, DitherMethod::Diffusion}) {
+        PrepareOptions options;
+        options.Dither = dither;
+        const PreparedPicture prepared = PreparePicture(picture, options);
+        EXPECT_LE(prepared.MeanError, plain + 0.05);
+        // Every pixel outside the square stays black, every one inside red.
+        for (std::size_t i = 0; i < prepared.Image.Pixels.size(); ++i) {
+            const std::size_t x = i % 64;
+            const std::size_t y = i / 64;
+            const bool inside = x >= 16 && x < 48 && y >= 16 && y < 48;
+            const Color expected = inside ? Color{170, 0, 0} : Color{0, 0, 0};
+            ASSERT_EQ(prepared.Image.Palette[prepared.Image.Pixels[i]], expected)
+                << "pixel " << x << ", " << y;
+        }
+    }
+}
+
+TEST(PreparePicture, DiffusedErrorIsBoundedAndStopsAtAColourThePaletteHolds) {
+    // With black and bright red only, the square's red is made of the two; its green and blue,
+    // which no colour of the palette has, must not pile up into a drift down the square, and
+    // the error must not reach the black around it.
+    PrepareOptions options;
+    options.Palette = std::vector<Color>{{0, 0, 0}, {255, 0, 0}};
+    options.Dither = DitherMethod::Diffusion;
+    const PreparedPicture prepared = PreparePicture(RedSquare(), options);
+    const auto redIn = [&](std::size_t top, std::size_t bottom) {
+        int red = 0;
+        for (std::size_t y = top; y < bottom; ++y) {
+            for (std::size_t x = 16; x < 48; ++x) {
+                red += prepared.Image.Pixels[y * 64 + x] == 1 ? 1 : 0;
+            }
+        }
+        return red;
+    };
+    // #98 is 31% of full red in linear light: about 80 of each band's 256 pixels.
+    EXPECT_NEAR(redIn(16, 24), 80, 12);
+    EXPECT_NEAR(redIn(40, 48), 80, 12);
+    EXPECT_EQ(redIn(0, 16) + redIn(48, 64), 0);
 }
 
 } // namespace
