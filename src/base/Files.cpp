@@ -3,8 +3,11 @@
 #include "base/Memory.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <filesystem>
 #include <optional>
@@ -17,9 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Reads are done in pieces of this size, so a size reported for something that is not a regular
-// file (a directory, say) is never allocated before bytes actually arrive.
-constexpr std::size_t ReadChunkSize = std::size_t{1} << 20;
+// Streams (and what a regular file gains while it is read) are read in pieces of this size.
+constexpr std::size_t ReadChunkSize = std::size_t{1} << 16;
 
 // An open file descriptor, closed on every path out.
 class FileDescriptor {
@@ -60,30 +62,33 @@ bool WriteAll(int descriptor, const Bytes& bytes) {
     return true;
 }
 
-// Reads exactly `size` bytes; false when the file ends or fails before.
-bool ReadAll(int descriptor, std::uint8_t* data, std::size_t size) {
+// Reads what the file has, up to `size` bytes: fewer only at its end (0 there), -1 on failure.
+ssize_t ReadUpTo(int descriptor, std::uint8_t* data, std::size_t size) {
     std::size_t done = 0;
     while (done < size) {
         const ssize_t got = ::read(descriptor, data + done, size - done);
         if (got < 0 && errno == EINTR) {
             continue;
         }
-        if (got <= 0) {
-            return false;
+        if (got < 0) {
+            return -1;
+        }
+        if (got == 0) {
+            break;
         }
         done += static_cast<std::size_t>(got);
     }
-    return true;
+    return static_cast<ssize_t>(done);
 }
 
 // Devices, pipes and folders are opened as they are, and only a write that completes counts.
 void WriteInPlace(const std::string& path, const Bytes& bytes) {
     FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (file.Get() < 0) {
-        throw std::runtime_error("Couldn't open file for writing: " + path);
+        throw FileError("Couldn't open file for writing: " + path, errno);
     }
     if (!WriteAll(file.Get(), bytes) || !file.Close()) {
-        throw std::runtime_error("Couldn't write file: " + path);
+        throw FileError("Couldn't write file: " + path, errno);
     }
 }
 
@@ -133,47 +138,59 @@ bool MoveIntoPlace(const std::string& temporary, const fs::path& target, bool ta
 
 } // namespace
 
+FileError::FileError(const std::string& message, int systemError)
+    : std::runtime_error(message),
+      SystemReason_(systemError != 0 ? std::strerror(systemError) : "") {}
+
+std::string FindSystemReason(const std::exception& error) {
+    if (const auto* file = dynamic_cast<const FileError*>(&error)) {
+        return file->SystemReason();
+    }
+    try {
+        std::rethrow_if_nested(error);
+    } catch (const std::exception& inner) {
+        return FindSystemReason(inner);
+    } catch (...) {
+    }
+    return {};
+}
+
 Bytes ReadWholeFile(const std::string& path) {
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.Get() < 0) {
-        throw std::runtime_error("Couldn't open file: " + path);
+        throw FileError("Couldn't open file: " + path, errno);
     }
-    // The size is where the end lies; what cannot seek (a pipe) cannot be read.
-    const off_t size = ::lseek(file.Get(), 0, SEEK_END);
-    if (size < 0 || ::lseek(file.Get(), 0, SEEK_SET) != 0) {
-        throw std::runtime_error("Couldn't read file: " + path);
-    }
-
+    // A regular file says how large it is, so its bytes are read in place in one piece; anything
+    // else (a pipe, a device, a folder, which refuses to be read) is read until it ends.
+    struct stat status {};
     Bytes bytes;
-    const auto total = static_cast<std::uint64_t>(size);
-    while (bytes.size() < total) {
-        const std::size_t chunk =
-            static_cast<std::size_t>(std::min<std::uint64_t>(ReadChunkSize, total - bytes.size()));
-        const std::size_t done = bytes.size();
-        bytes.resize(done + chunk);
-        if (!ReadAll(file.Get(), bytes.data() + done, chunk)) {
-            throw std::runtime_error("Couldn't read file: " + path);
+    if (::fstat(file.Get(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+        const auto size = static_cast<std::size_t>(status.st_size);
+        ReserveLarge(bytes, size);
+        bytes.resize(size);
+        const ssize_t got = ReadUpTo(file.Get(), bytes.data(), size);
+        if (got < 0) {
+            throw FileError("Couldn't read file: " + path, errno);
         }
-        if (done == 0) {
-            // Bytes did arrive, so the size is a real one: read the rest in place instead of
-            // growing (and copying) the buffer piece by piece.
-            ReserveLarge(bytes, static_cast<std::size_t>(total));
+        bytes.resize(static_cast<std::size_t>(got));
+    }
+    std::array<std::uint8_t, ReadChunkSize> chunk;
+    for (;;) {
+        const ssize_t got = ReadUpTo(file.Get(), chunk.data(), chunk.size());
+        if (got < 0) {
+            throw FileError("Couldn't read file: " + path, errno);
         }
+        if (got == 0) {
+            return bytes;
+        }
+        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
     }
-    // Something that reports a size of 0 but refuses to be read (a directory) only shows its
-    // failure on an attempt to read past the reported end.
-    std::uint8_t past = 0;
-    ssize_t extra = 0;
-    do {
-        extra = ::read(file.Get(), &past, 1);
-    } while (extra < 0 && errno == EINTR);
-    if (extra < 0) {
-        throw std::runtime_error("Couldn't read file: " + path);
-    }
-    return bytes;
 }
 
 void WriteBinaryFile(const std::string& path, const Bytes& bytes) {
+    if (path.empty()) {
+        throw FileError("Couldn't open file for writing: ", ENOENT);
+    }
     fs::path target = fs::path(path);
     struct stat existing {};
     bool exists = ::lstat(target.c_str(), &existing) == 0;
@@ -192,7 +209,7 @@ void WriteBinaryFile(const std::string& path, const Bytes& bytes) {
     }
     // A file the user may not write stays as it is, although its folder would let it be replaced.
     if (exists && ::access(target.c_str(), W_OK) != 0) {
-        throw std::runtime_error("Couldn't open file for writing: " + path);
+        throw FileError("Couldn't open file for writing: " + path, errno);
     }
     std::optional<std::pair<std::string, int>> sibling = CreateSiblingFile(target);
     if (!sibling) {
@@ -207,9 +224,18 @@ void WriteBinaryFile(const std::string& path, const Bytes& bytes) {
         (!exists || keptMode == NewFileMode() || ::fchmod(file.Get(), keptMode) == 0) &&
         WriteAll(file.Get(), bytes) && file.Close() && MoveIntoPlace(temporary, target, exists);
     if (!written) {
+        const int failure = errno;
         ::unlink(temporary.c_str());
-        throw std::runtime_error("Couldn't write file: " + path);
+        throw FileError("Couldn't write file: " + path, failure);
     }
+}
+
+bool IsSameFile(const std::string& first, const std::string& second) {
+    struct stat one {};
+    struct stat other {};
+    return ::stat(first.c_str(), &one) == 0 && ::stat(second.c_str(), &other) == 0 &&
+           S_ISREG(one.st_mode) && S_ISREG(other.st_mode) && one.st_dev == other.st_dev &&
+           one.st_ino == other.st_ino;
 }
 
 } // namespace kestrow
