@@ -478,6 +478,14 @@ cli stdout-full @full kestrow "$G" -palettetext sms
 cli stdout-full-help @full kestrow -help
 cli merged-streams @merged kestrow "$G" -savetiles t.stm stm -savetiles t.bin -savetilemap m.x psgaiden -palettetext gg
 cli merged-load-error @merged kestrow ../in/gen/png-truncated.png -palettetext gg
+cli savetiles-empty-path kestrow "$G" -savetiles "" -savetilemap m.bin
+cli option-double-dash kestrow "$G" --savetiles t.bin
+cli option-misspelt kestrow "$G" -tileofset 8
+# Saves over the source image, on a copy of it (the generated images serve every case).
+step cp "$G" title.bmp
+step ln -s title.bmp link.bmp
+cli save-over-source kestrow title.bmp -savetiles title.bmp -savetilemap ./title.bmp \
+    -savepalette link.bmp -palettetext sms
 
 # ---------------------------------------------------------------------------------------------
 # kestrow-inspect command lines, on fixtures written once by kestrow into scratch/in/fix.
@@ -584,6 +592,18 @@ icli sizes-tileoffset-negative sizes "$G" -tileoffset -1
 icli sizes-double-dash-option sizes "$G" --nomirror
 icli sizes-stdout-full @full sizes "$G"
 icli render-merged-streams @merged render --tiles ../in/gen/garbage.bin --tiles-format stc4 -o o.png
+icli render-two-tile-files render --tiles $F/tiles.bin --tiles $F/tiles.zx7 -o o.png
+icli render-tile-file-formats render --tiles $F/tiles.bin:raw --tiles $F/tiles.zx7:ZX7 \
+    --tiles-format stc0 --tilemap $F/tilemap.bin --width 16 -o o.png
+icli render-tile-format-no-file render --tiles :zx7 -o o.png
+icli render-map-past-the-tiles render --tiles $F/two.2bpp --tilemap $F/tilemap.bin --width 16 -o o.png
+icli render-output-picture-name render --tiles $F/tiles.bin -o o.bmp
+icli render-palette-gg-of-sms-bytes render --tiles $F/tiles.bin --palette $F/palette.bin \
+    --palette-format gg -o o.png
+icli sizes-misspelt-option sizes "$G" --tileoffset 3
+# An output over an input, on a copy of the fixture (the fixtures serve every case).
+step cp $F/tiles.bin t.bin
+icli render-output-is-tile-file render --tiles t.bin -o t.bin
 exec 3>&-
 
 # ---------------------------------------------------------------------------------------------
