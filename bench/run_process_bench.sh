@@ -3,7 +3,7 @@
 # converter has to do with the same file: decode it to RGBA with the same decoder (PNG), or read
 # its bytes (BMP); and kestrow starting up (-h) against a program that does nothing. All of them
 # are built and linked alike. Prints wall and CPU time, their ratios to the baseline, CPU time per
-# pixel and peak memory for every row, then checks the performance targets.
+# pixel, peak memory and page faults for every row, then checks the performance targets.
 #
 #   bench/run_process_bench.sh [blocks] [runs]    (default 5 blocks of 5 runs per command)
 #
@@ -54,13 +54,14 @@ trap 'rm -rf "$work"' EXIT
 echo "Machine: $(nproc) cores, load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "Each row: $blocks blocks of $runs runs per command (after one warm-up run); wall = median,"
 echo "cpu = mean user+sys; ratios = median over blocks of kestrow's median / the baseline's;"
-echo "peak = maximum resident set size of one kestrow run."
+echo "peak = maximum resident set size of one kestrow run; faults = its page faults, base flt"
+echo "the baseline's (on a virtual machine the first touch of a 4 KiB page can cost 10 us or more)."
 echo
-printf '%-20s %9s %9s %9s %9s %7s %7s %9s %9s\n' row "base ms" "wall ms" "base cpu" "cpu ms" \
-    "x wall" "x cpu" "cpu ns/px" "peak MiB"
+printf '%-20s %9s %9s %9s %9s %7s %7s %9s %9s %7s %8s\n' row "base ms" "wall ms" "base cpu" \
+    "cpu ms" "x wall" "x cpu" "cpu ns/px" "peak MiB" faults "base flt"
 
-# Results by row: kestrow's wall and cpu (ms), the ratios and the peak (MiB).
-declare -A wallOf cpuOf wallRatio cpuRatio peakOf
+# Results by row: kestrow's wall and cpu (ms), the ratios, its peak and the baseline's (MiB).
+declare -A wallOf cpuOf wallRatio cpuRatio peakOf basePeakOf
 
 # time_row <row> <baseline command> -- <kestrow command>
 time_row() {
@@ -79,7 +80,9 @@ time_row() {
         awk -F, 'NR == 2 { bw = $4; bc = $5 + $6 } NR == 3 { print bw, bc, $4, $5 + $6 }' \
             "$work/run.csv" >>"$work/blocks"
     done
-    /usr/bin/time -o "$work/peak" -f '%M' "$@" >/dev/null 2>&1 || true
+    /usr/bin/time -o "$work/peak" -f '%M %R' "$@" >/dev/null 2>&1 || true
+    # shellcheck disable=SC2086 # the baseline command is split into words, as hyperfine does
+    /usr/bin/time -o "$work/basepeak" -f '%M %R' $baseline >/dev/null 2>&1 || true
     read -r bw bc kw kc wr cr < <(awk '
         function median(values, n,    i, j, t) {
             for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j)
@@ -96,13 +99,17 @@ time_row() {
     wallRatio[$row]=$wr
     cpuRatio[$row]=$cr
     peakOf[$row]=$(tail -n 1 "$work/peak" | awk '{ print $1 / 1024 }')
+    basePeakOf[$row]=$(tail -n 1 "$work/basepeak" | awk '{ print $1 / 1024 }')
+    local faults baseFaults
+    faults=$(tail -n 1 "$work/peak" | awk '{ print $2 }')
+    baseFaults=$(tail -n 1 "$work/basepeak" | awk '{ print $2 }')
     local size=${row%%[-.]*}
     local pixels=0
     [[ $size =~ ^([0-9]+)x([0-9]+)$ ]] && pixels=$((BASH_REMATCH[1] * BASH_REMATCH[2]))
     awk -v row="$row" -v bw="$bw" -v bc="$bc" -v kw="$kw" -v kc="$kc" -v wr="$wr" -v cr="$cr" \
-        -v px="$pixels" -v peak="${peakOf[$row]}" 'BEGIN {
-            printf "%-20s %9.2f %9.2f %9.2f %9.2f %7.2f %7.2f %9s %9.1f\n", row, bw, kw, bc, kc,
-                wr, cr, px ? sprintf("%.2f", 1e6 * kc / px) : "-", peak }'
+        -v px="$pixels" -v peak="${peakOf[$row]}" -v flt="$faults" -v bflt="$baseFaults" 'BEGIN {
+            printf "%-20s %9.2f %9.2f %9.2f %9.2f %7.2f %7.2f %9s %9.1f %7s %8s\n", row, bw, kw,
+                bc, kc, wr, cr, px ? sprintf("%.2f", 1e6 * kc / px) : "-", peak, flt, bflt }'
 }
 
 time_row start-up "$nothing" -- "$kestrow" -h
@@ -140,8 +147,8 @@ for kind in png bmp; do
         "$(awk -v a="${wallOf[$big]}" -v b="${wallOf[$small]}" 'BEGIN { print a / 16 / b }')" \
         "$(awk -v a="${cpuOf[$big]}" -v b="${cpuOf[$small]}" 'BEGIN { print a / 16 / b }')" 1.3
 done
-# 4096 x 4096 pixels: 64 MiB of RGBA plus a 16 MiB index image.
-limit=$(awk 'BEGIN { print 1.3 * (64 + 16) }')
+# What decoding alone needs, with a little room, plus the index image of 4096 x 4096 pixels.
+limit=$(awk -v base="${basePeakOf[4096x4096-u10.png]}" 'BEGIN { print 1.05 * base + 16 }')
 peak=${peakOf[4096x4096-u10.png]}
 printf '  %-46s at most %.0f MiB: %.1f MiB %s\n' "4096x4096-u10.png peak memory" "$limit" "$peak" \
     "$(verdict "$peak" "$limit")"

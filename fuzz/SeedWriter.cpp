@@ -116,13 +116,30 @@ void WriteCodecsSeeds(const fs::path& folder) {
         planar.push_back(static_cast<std::uint8_t>(i % 5 == 0 ? 0xFF : (i % 9) * 17));
     }
     Bytes text = Text("tile tile tile data data data 0000000000000000 ");
-    for (std::uint8_t codec = 0; codec < 8; ++codec) {
+    // One of each for every codec of the target, the smallest-stream encoders included.
+    for (std::uint8_t codec = 0; codec < 10; ++codec) {
         Put(folder, "codec" + std::to_string(codec) + "-planar", test::Concat({{codec}, planar}));
         Put(folder, "codec" + std::to_string(codec) + "-text", test::Concat({{codec}, text}));
     }
     // A tilemap for STM (width byte first): runs of equal, counting and high-byte words.
     Put(folder, "codec3-map",
         {3, 4, 1, 1, 1, 1, 1, 1, 2, 1, 3, 1, 4, 1, 0xFF, 1, 0, 2, 0x10, 0x0E, 0x10, 0x0E});
+}
+
+void WriteMetaspritesSeeds(const fs::path& folder) {
+    Put(folder, "description-array",
+        test::Concat({{0}, Text(R"({"frames": [{"filename": "a", "frame": {"x": 0, "y": 0, "w": 16, )"
+                                R"("h": 16}, "sourceSize": {"w": 24, "h": 24}, "spriteSourceSize": )"
+                                R"({"x": 4, "y": 8, "w": 16, "h": 16}}], "meta": {"size": {"w": 16, )"
+                                R"("h": 16}, "frameTags": [{"name": "t", "from": 0, "to": 0, )"
+                                R"("direction": "pingpong"}]}})")}));
+    Put(folder, "description-object",
+        test::Concat({{0}, Text(R"({"frames": {"b": {"frame": {"x": 8, "y": 0, "w": 8, "h": 8}}, )"
+                                R"("a": {"frame": {"x": 0, "y": 0, "w": 8, "h": 8}}}})")}));
+    // 8x8 sprites, packed, mirrored; 20x12 frames, origin 10,6, first tile 0, two frames.
+    Put(folder, "frames", {0x09, 19, 11, 10, 6, 0, 1, 0, 0, 3, 3, 3, 0, 5, 0, 0, 7, 7, 0});
+    // 8x16 sprites on the grid, an origin far outside the frame, first tile 250.
+    Put(folder, "frames-far", {0x07, 40, 30, 0x90, 0x10, 250, 0, 0, 1, 2, 0, 0, 0, 9});
 }
 
 } // namespace
@@ -171,5 +188,6 @@ int main(int argc, char** argv) {
     WriteCliSeeds(root / "cli");
     WriteTilesSeeds(root / "tiles");
     WriteCodecsSeeds(root / "codecs");
+    WriteMetaspritesSeeds(root / "metasprites");
     return 0;
 }

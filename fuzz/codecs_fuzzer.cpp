@@ -4,6 +4,7 @@
 // or throw DecompressError.
 #include "FuzzSupport.hpp"
 #include "compress/ApLib.hpp"
+#include "compress/ApLibOptimal.hpp"
 #include "compress/PsGaiden.hpp"
 #include "compress/RawBitplanes.hpp"
 #include "compress/Stc0.hpp"
@@ -32,7 +33,19 @@ using kestrow::fuzz::Bytes;
 // Hostile streams may ask for more; this keeps one run fast without hiding the limit check.
 constexpr std::size_t DecodeLimit = std::size_t{1} << 20;
 
-enum class Codec : std::uint8_t { Zx7, ApLib, PsGaiden, Stm, Stc0, Stc4, Raw1Bpp, Raw2Bpp, Count };
+enum class Codec : std::uint8_t {
+    Zx7,
+    ApLib,
+    PsGaiden,
+    Stm,
+    Stc0,
+    Stc4,
+    Raw1Bpp,
+    Raw2Bpp,
+    Zx7Long,
+    ApLibOptimal,
+    Count
+};
 
 Bytes WholeTiles(Bytes bytes) {
     bytes.resize(bytes.size() / 32 * 32);
@@ -69,7 +82,8 @@ Bytes PlanarOf(const std::vector<kestrow::Tile>& tiles) {
 
 void CheckRoundTrip(Codec codec, const Bytes& payload) {
     using namespace kestrow;
-    const char* names[] = {"ZX7", "aPLib", "PSGaiden", "STM", "STC0", "STC4", "1bpp", "2bpp"};
+    const char* names[] = {"ZX7",  "aPLib", "PSGaiden", "STM",      "STC0",
+                           "STC4", "1bpp",  "2bpp",     "ZX7 long", "aPLib smallest"};
     const std::string name = names[static_cast<int>(codec)];
     Bytes expected;
     Bytes decoded;
@@ -81,6 +95,14 @@ void CheckRoundTrip(Codec codec, const Bytes& payload) {
     case Codec::ApLib:
         expected = payload;
         decoded = DecompressApLib(CompressApLib(payload));
+        break;
+    case Codec::Zx7Long:
+        expected = payload;
+        decoded = DecompressZx7(CompressZx7Long(payload));
+        break;
+    case Codec::ApLibOptimal:
+        expected = payload;
+        decoded = DecompressApLib(CompressApLibOptimal(payload));
         break;
     case Codec::PsGaiden: {
         const std::vector<Tile> tiles = TilesOf(payload);
@@ -128,9 +150,11 @@ void DecodeArbitrary(Codec codec, const Bytes& stream) {
     using namespace kestrow;
     switch (codec) {
     case Codec::Zx7:
+    case Codec::Zx7Long:
         DecompressZx7(stream, DecodeLimit);
         break;
     case Codec::ApLib:
+    case Codec::ApLibOptimal:
         DecompressApLib(stream, DecodeLimit);
         break;
     case Codec::PsGaiden:

@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-30}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(load_image cli tiles codecs picture)
+[ ${#targets[@]} -eq 0 ] && targets=(load_image cli tiles codecs picture metasprites)
 
 scripts/setup.sh sanitize
 cmake --preset fuzz >/dev/null
@@ -44,6 +44,9 @@ for target in "${targets[@]}"; do
         ;;
     codecs)
         options+=(-max_len=8192)
+        ;;
+    metasprites)
+        options+=(-max_len=4096)
         ;;
     esac
     echo "== fuzz_$target for ${seconds}s" >&2

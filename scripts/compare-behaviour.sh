@@ -61,5 +61,5 @@ done
 cases=$(LC_ALL=C comm -12 <(list_cases "$before") <(list_cases "$after") | wc -l)
 runs=$(grep -rh '^exit [0-9]*$' "$before/runs" | wc -l)
 files=$(grep -rh '^file ' "$before/runs" | wc -l)
-echo "Compared $cases cases ($runs program runs and $files files written in $before): $differences difference(s)."
+echo "Compared $cases cases ($runs commands run and $files files written in $before): $differences difference(s)."
 [ "$differences" -eq 0 ]

@@ -1,8 +1,10 @@
 // Writes the generated inputs of scripts/record-behaviour.sh into one folder: indexed BMPs of
-// every depth, palette, grey and truecolour PNGs, and a few broken or odd files, each drawn to
-// reach a path of the converter that real artwork seldom reaches (sizes that are not multiples
-// of 8, more than 512 or exactly 512 unique tiles, maps 255 and 257 cells wide, mirrored 8x8 and
-// 8x16 content, 2 and 4 colour art, more than 16 colours, palettes off the console's levels).
+// every depth, palette, grey and truecolour PNGs, palette files, and a few broken or odd files,
+// each drawn to reach a path of the programs that real artwork seldom reaches (sizes that are not
+// multiples of 8, more than 512 or exactly 512 unique tiles, maps 255 and 257 cells wide,
+// mirrored 8x8 and 8x16 content, 2 and 4 colour art, more than 16 colours, palettes off the
+// console's levels, a transparent palette entry, a picture of 65536 colours, screens of one
+// palette that share tiles).
 //
 // It is deliberately self-contained (no project headers, its own BMP and PNG writers) so the
 // inputs stay byte-identical however the project's own code is reorganised: the recorder
@@ -108,13 +110,11 @@ void Paste(Picture& picture, const Block& block, int left, int top) {
 
 // Fills the picture cell by cell: a share of the cells repeat one of the motifs, plainly or
 // mirrored, the others are drawn afresh (unique with near certainty when colours > 2).
-void FillWithMotifs(Picture& picture, Random& random, int blockHeight, unsigned motifCount,
+void FillFromMotifs(Picture& picture, Random& random, const std::vector<Block>& motifs,
                     unsigned freshOneIn, bool flips) {
     const auto colours = static_cast<unsigned>(picture.Palette.size());
-    std::vector<Block> motifs;
-    for (unsigned i = 0; i < motifCount; ++i) {
-        motifs.push_back(DrawBlock(random, blockHeight, colours));
-    }
+    const int blockHeight = motifs.front().Height;
+    const auto motifCount = static_cast<unsigned>(motifs.size());
     for (int top = 0; top < picture.Height; top += blockHeight) {
         for (int left = 0; left < picture.Width; left += 8) {
             if (freshOneIn != 0 && random.Below(freshOneIn) == 0) {
@@ -125,6 +125,22 @@ void FillWithMotifs(Picture& picture, Random& random, int blockHeight, unsigned 
             }
         }
     }
+}
+
+std::vector<Block> DrawMotifs(Random& random, int blockHeight, unsigned motifCount,
+                              unsigned colours) {
+    std::vector<Block> motifs;
+    for (unsigned i = 0; i < motifCount; ++i) {
+        motifs.push_back(DrawBlock(random, blockHeight, colours));
+    }
+    return motifs;
+}
+
+void FillWithMotifs(Picture& picture, Random& random, int blockHeight, unsigned motifCount,
+                    unsigned freshOneIn, bool flips) {
+    const std::vector<Block> motifs = DrawMotifs(random, blockHeight, motifCount,
+                                                 static_cast<unsigned>(picture.Palette.size()));
+    FillFromMotifs(picture, random, motifs, freshOneIn, flips);
 }
 
 // Every cell a different pattern: noise over all the colours.
@@ -310,26 +326,39 @@ Bytes StoredZlib(const Bytes& raw) {
     return out;
 }
 
-enum class PngKind { Palette, Grey, Rgb, Rgba };
-
-// A PNG of the picture: palette (with the given bit depth and PLTE size), grey (the palette's red
-// channel as the level, at the given depth), RGB or RGBA at 8 bits.
-Bytes Png(const Picture& picture, PngKind kind, int depth = 8, std::size_t paletteEntries = 0) {
+// The signature and header chunk of a PNG.
+Bytes PngStart(int width, int height, int depth, int colourType) {
     Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    const int colourType = kind == PngKind::Palette ? 3
-                           : kind == PngKind::Grey  ? 0
-                           : kind == PngKind::Rgb   ? 2
-                                                    : 6;
-    const int channels = kind == PngKind::Rgb ? 3 : kind == PngKind::Rgba ? 4 : 1;
     Bytes header;
-    Be32(header, static_cast<std::uint32_t>(picture.Width));
-    Be32(header, static_cast<std::uint32_t>(picture.Height));
+    Be32(header, static_cast<std::uint32_t>(width));
+    Be32(header, static_cast<std::uint32_t>(height));
     header.push_back(static_cast<std::uint8_t>(depth));
     header.push_back(static_cast<std::uint8_t>(colourType));
     header.push_back(0);
     header.push_back(0);
     header.push_back(0);
     Chunk(png, "IHDR", header);
+    return png;
+}
+
+// The image data (rows each led by their filter byte) and the end chunk.
+void PngFinish(Bytes& png, const Bytes& raw) {
+    Chunk(png, "IDAT", StoredZlib(raw));
+    Chunk(png, "IEND", {});
+}
+
+enum class PngKind { Palette, Grey, Rgb, Rgba };
+
+// A PNG of the picture: palette (with the given bit depth and PLTE size, and a tRNS chunk when an
+// entry is not opaque), grey (the palette's red channel as the level, at the given depth), RGB or
+// RGBA at 8 bits.
+Bytes Png(const Picture& picture, PngKind kind, int depth = 8, std::size_t paletteEntries = 0) {
+    const int colourType = kind == PngKind::Palette ? 3
+                           : kind == PngKind::Grey  ? 0
+                           : kind == PngKind::Rgb   ? 2
+                                                    : 6;
+    const int channels = kind == PngKind::Rgb ? 3 : kind == PngKind::Rgba ? 4 : 1;
+    Bytes png = PngStart(picture.Width, picture.Height, depth, colourType);
     if (kind == PngKind::Palette) {
         if (paletteEntries == 0) {
             paletteEntries = picture.Palette.size();
@@ -343,6 +372,16 @@ Bytes Png(const Picture& picture, PngKind kind, int depth = 8, std::size_t palet
             plte.push_back(c.B);
         }
         Chunk(png, "PLTE", plte);
+        Bytes alpha;
+        for (std::size_t i = 0; i < std::min(paletteEntries, picture.Palette.size()); ++i) {
+            alpha.push_back(picture.Palette[i].A);
+        }
+        while (!alpha.empty() && alpha.back() == 255) {
+            alpha.pop_back();
+        }
+        if (!alpha.empty()) {
+            Chunk(png, "tRNS", alpha);
+        }
     }
     Bytes raw;
     const std::size_t rowBytes =
@@ -384,8 +423,23 @@ Bytes Png(const Picture& picture, PngKind kind, int depth = 8, std::size_t palet
         }
         raw.insert(raw.end(), row.begin(), row.end());
     }
-    Chunk(png, "IDAT", StoredZlib(raw));
-    Chunk(png, "IEND", {});
+    PngFinish(png, raw);
+    return png;
+}
+
+// An RGB PNG of a smooth two-way gradient: every pixel a colour of its own.
+Bytes GradientPng(int width, int height) {
+    Bytes png = PngStart(width, height, 8, 2);
+    Bytes raw;
+    for (int y = 0; y < height; ++y) {
+        raw.push_back(0);
+        for (int x = 0; x < width; ++x) {
+            raw.push_back(static_cast<std::uint8_t>(x * 255 / (width - 1)));
+            raw.push_back(static_cast<std::uint8_t>(y * 255 / (height - 1)));
+            raw.push_back(static_cast<std::uint8_t>((x + y) & 0xFF));
+        }
+    }
+    PngFinish(png, raw);
     return png;
 }
 
@@ -634,6 +688,35 @@ int main(int argc, char** argv) {
         FillWithMotifs(p, random, 8, 5, 3, true);
         Write("png-grey2-40x24.png", Png(p, PngKind::Grey, 2));
     }
+    // A palette PNG whose entry 3 is transparent (tRNS), and a gradient of 65536 colours.
+    {
+        Random random(132);
+        std::vector<Rgb> palette = ConsoleLevels(6);
+        palette[3].A = 0;
+        Picture p(24, 16, palette);
+        FillWithMotifs(p, random, 8, 4, 2, true);
+        Write("png-p4-trns3-24x16.png", Png(p, PngKind::Palette, 4));
+    }
+    Write("png-rgb-gradient-256x256.png", GradientPng(256, 256));
+    // Three screens of one palette drawn from one set of motifs, as the screens of a game share
+    // tiles: for banking. One is not a whole number of 8x16 blocks high.
+    {
+        Random random(133);
+        const std::vector<Rgb> palette = OffGrid(12, 34);
+        const std::vector<Block> motifs = DrawMotifs(random, 8, 40, 12);
+        const struct {
+            const char* Name;
+            int Width, Height;
+            unsigned FreshOneIn;
+        } screens[] = {{"bmp4-screen-a-96x64.bmp", 96, 64, 3},
+                       {"bmp4-screen-b-64x72.bmp", 64, 72, 6},
+                       {"bmp4-screen-c-80x48.bmp", 80, 48, 0}};
+        for (const auto& screen : screens) {
+            Picture p(screen.Width, screen.Height, palette);
+            FillFromMotifs(p, random, motifs, screen.FreshOneIn, true);
+            Write(screen.Name, IndexedBmp(p, 4));
+        }
+    }
     // Broken and odd files.
     Write("png-truncated.png",
           Bytes(p4.begin(), p4.begin() + static_cast<std::ptrdiff_t>(p4.size() / 2)));
@@ -662,5 +745,59 @@ int main(int argc, char** argv) {
     Write("palette-3bytes.bin", Bytes{0x01, 0x02, 0x03});
     Write("tilemap-3bytes.bin", Bytes{0x01, 0x00, 0x02});
     Write("empty.bin", Bytes{});
+
+    // Palette files for the preparer: one of each kind it reads, with colours off the console's
+    // levels, and broken ones (a channel past 255, fewer colours than announced, more than 16
+    // colours, a 256-colour table, a kind it cannot tell).
+    {
+        const std::vector<Rgb> colours = OffGrid(16, 33);
+        std::string jasc = "JASC-PAL\r\n0100\r\n16\r\n";
+        std::string gimp = "GIMP Palette\nName: record\nColumns: 4\n#\n";
+        std::string hex;
+        Bytes act(3 * 256, 0);
+        Bytes sms;
+        Bytes gg;
+        for (std::size_t i = 0; i < colours.size(); ++i) {
+            const Rgb& c = colours[i];
+            const std::string rgb =
+                std::to_string(c.R) + " " + std::to_string(c.G) + " " + std::to_string(c.B);
+            jasc += rgb + "\r\n";
+            if (i < 8) {
+                gimp += rgb + "\tColour " + std::to_string(i) + "\n";
+                act[3 * i] = c.R;
+                act[3 * i + 1] = c.G;
+                act[3 * i + 2] = c.B;
+                gg.push_back(static_cast<std::uint8_t>((c.G >> 4) << 4 | c.R >> 4));
+                gg.push_back(static_cast<std::uint8_t>(c.B >> 4));
+            }
+            if (i < 4) {
+                char line[8];
+                std::snprintf(line, sizeof line, "%02X%02x%02X", c.R, c.G, c.B);
+                hex += std::string(line) + "\n";
+            }
+            sms.push_back(static_cast<std::uint8_t>((c.B >> 6) << 4 | (c.G >> 6) << 2 | c.R >> 6));
+        }
+        Write("pal-jasc-16.pal", Text(jasc));
+        Write("pal-gimp-8.gpl", Text(gimp));
+        Write("pal-hex-4.hex", Text(hex));
+        Write("pal-sms-16.bin", sms);
+        Write("pal-gg-8.bin", gg);
+        Write("pal-act-256.act", act);
+        act.push_back(0);
+        act.push_back(8);
+        act.push_back(0xFF);
+        act.push_back(0xFF);
+        Write("pal-act-8.act", act);
+        std::string many;
+        for (int i = 0; i < 17; ++i) {
+            char line[8];
+            std::snprintf(line, sizeof line, "%02X%02X%02X", 15 * i, 255 - 15 * i, 7 * i);
+            many += std::string(line) + "\n";
+        }
+        Write("pal-hex-17.hex", Text(many));
+        Write("pal-jasc-channel256.pal", Text("JASC-PAL\n0100\n2\n0 0 0\n1 2 256\n"));
+        Write("pal-jasc-short.pal", Text("JASC-PAL\n0100\n4\n0 0 0\n85 85 85\n"));
+        Write("pal-unknown.txt", Text("0 0 0\n255 255 255\n"));
+    }
     return 0;
 }

@@ -30,16 +30,29 @@ std::optional<std::string> ColourLoss(const CompressionFormatInfo& format, int h
            " only; the tiles use colours up to " + std::to_string(highestColour) + ".";
 }
 
+// The size of the data encoded by `encode(encoding)`, or the encoder's refusal.
 template <typename Encode>
-FormatSize Measure(CompressionFormat format, Encode encode) {
+FormatSize Measure(CompressionFormat format, Encoding encoding, Encode encode) {
     FormatSize size;
     size.Format = format;
+    size.Encoding = encoding;
     try {
-        size.Bytes = encode(format).size();
+        size.Bytes = encode(encoding).size();
     } catch (const std::runtime_error& error) {
         size.Refusal = error.what();
     }
     return size;
+}
+
+// The default encoding's size, then the smallest encoding's where the format has one and the
+// default took the data.
+template <typename Encode>
+void MeasureEncodings(std::vector<FormatSize>& sizes, CompressionFormat format,
+                      FormatContents contents, Encode encode) {
+    sizes.push_back(Measure(format, Encoding::Default, encode));
+    if (sizes.back().Bytes && HasSmallestEncoding(format, contents)) {
+        sizes.push_back(Measure(format, Encoding::Smallest, encode));
+    }
 }
 
 void SortSmallestFirst(std::vector<FormatSize>& sizes) {
@@ -60,16 +73,17 @@ FormatSizeTable MeasureFormatSizes(const TileSet& tileSet, std::int32_t tileOffs
         const CompressionFormat format = row.Format;
         if (SupportsTiles(format)) {
             if (const auto loss = ColourLoss(row, highestColour)) {
-                table.Tiles.push_back(FormatSize{format, std::nullopt, *loss});
+                table.Tiles.push_back(FormatSize{format, Encoding::Default, std::nullopt, *loss});
             } else {
-                table.Tiles.push_back(Measure(
-                    format, [&](CompressionFormat f) { return EncodeTilesBin(tileSet.Tiles, f); }));
+                MeasureEncodings(table.Tiles, format, FormatContents::Tiles, [&](Encoding e) {
+                    return EncodeTilesBin(tileSet.Tiles, format, e);
+                });
             }
         }
         if (SupportsTilemap(format)) {
-            table.Tilemap.push_back(Measure(format, [&](CompressionFormat f) {
-                return EncodeTilemapBin(tileSet.Tilemap, tileSet.TilesWide, f, tileOffset);
-            }));
+            MeasureEncodings(table.Tilemap, format, FormatContents::Tilemap, [&](Encoding e) {
+                return EncodeTilemapBin(tileSet.Tilemap, tileSet.TilesWide, format, tileOffset, e);
+            });
         }
     }
     SortSmallestFirst(table.Tiles);

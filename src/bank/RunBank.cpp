@@ -53,6 +53,10 @@ std::string HelpText() {
                   "image's file name without its extension, e.g. maps/{name}.stmcompr") +
            option("--tilemap-format F", ListFormatWords(FormatContents::Tilemap, "or")) +
            option("--palette FILE", "the palette of the images") +
+           option("--best",
+                  "the smallest streams the formats allow (" + FormatsWithSmallestEncoding() +
+                      "), found by slower encoders and read by the same decoders; other formats "
+                      "are written as without it") +
            option("--palette-format F", std::string(ConsoleWord(Console::MasterSystem)) +
                                             " (one byte per colour, the default) or " +
                                             ConsoleWord(Console::GameGear) + " (two)") +
@@ -110,6 +114,7 @@ struct BankArgs {
     std::string PaletteFormatWord;
     std::string BaseTilesPath;
     std::string BaseTilesFormatWord;
+    bool Best = false;
     ExtractionOptions Extraction;
 };
 
@@ -127,6 +132,7 @@ void DescribeOptions(CLI::App& app, BankArgs& args) {
     addValue("--palette-format", args.PaletteFormatWord);
     addValue("--base-tiles", args.BaseTilesPath);
     addValue("--base-tiles-format", args.BaseTilesFormatWord);
+    app.add_flag("--best", args.Best)->disable_flag_override();
     AddVersionFlag(app, ProgramName);
     app.formatter_fn(
         [](const CLI::App*, const std::string&, CLI::AppFormatMode) { return HelpText(); });
@@ -147,6 +153,7 @@ BankPlan PlanBank(const BankArgs& args) {
     plan.ImagePaths = args.ImagePaths;
     plan.Extraction = args.Extraction;
     plan.TilesPath = args.TilesPath;
+    plan.Encoding = args.Best ? Encoding::Smallest : Encoding::Default;
     plan.TilesFormat = ResolveCompressionFormat(args.TilesPath, args.TilesFormatWord,
                                                 "--tiles-format", FormatContents::Tiles);
     if (!args.TilemapPattern.empty()) {

@@ -1,5 +1,6 @@
 #include "bank/RunBank.hpp"
+#include "base/Platform.hpp"
 
 int main(int argc, char** argv) {
-    return kestrow::RunBank(argc, argv);
+    return kestrow::RunProgramMain(argc, argv, kestrow::RunBank);
 }

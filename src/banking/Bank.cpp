@@ -83,9 +83,9 @@ void CheckSamePalette(const std::string& firstPath, const std::vector<Color>& fi
     }
     const auto describe = [](const std::vector<Color>& colors,
                              std::vector<Color>::const_iterator at, const std::string& owner) {
-        return at == colors.end() ? "no entry (" + Quoted(owner) + " has " +
-                                        CountOf(colors.size(), "colour") + ")"
-                                  : ColorText(*at);
+        return at == colors.end()
+                   ? "no entry (" + Quoted(owner) + " has " + CountOf(colors.size(), "colour") + ")"
+                   : ColorText(*at);
     };
     throw std::runtime_error(
         "The palette of " + Quoted(path) + " differs from that of " + Quoted(firstPath) +
@@ -128,10 +128,10 @@ std::vector<OutputFile> MakeBankOutputs(const BankPlan& plan, const Bank& bank) 
     const std::vector<Tile> newTiles(
         bank.Tiles.begin() + static_cast<std::ptrdiff_t>(bank.BaseTiles), bank.Tiles.end());
     try {
-        outputs.push_back({plan.TilesPath, EncodeTilesBin(newTiles, plan.TilesFormat),
-                           "Saved " + CountOf(newTiles.size(), "tile") + " (" +
-                               CompressionFormatName(plan.TilesFormat) + ") to " +
-                               Quoted(plan.TilesPath) + "."});
+        outputs.push_back(
+            {plan.TilesPath, EncodeTilesBin(newTiles, plan.TilesFormat, plan.Encoding),
+             "Saved " + CountOf(newTiles.size(), "tile") + " (" +
+                 CompressionFormatName(plan.TilesFormat) + ") to " + Quoted(plan.TilesPath) + "."});
     } catch (const std::exception& error) {
         throw std::runtime_error("Couldn't make the tile file " + Quoted(plan.TilesPath) + ": " +
                                  error.what());
@@ -142,7 +142,7 @@ std::vector<OutputFile> MakeBankOutputs(const BankPlan& plan, const Bank& bank) 
         try {
             outputs.push_back({path,
                                EncodeTilemapBin(image.Tilemap, image.TilesWide, *plan.TilemapFormat,
-                                                plan.Extraction.TileOffset),
+                                                plan.Extraction.TileOffset, plan.Encoding),
                                "Saved tilemap (" +
                                    std::string(CompressionFormatName(*plan.TilemapFormat)) +
                                    ") to " + Quoted(path) + "."});

@@ -31,7 +31,8 @@ struct BankPlan {
     std::optional<CompressionFormat> TilemapFormat;
     std::vector<std::string> TilemapPaths; // one per image when tilemaps are written
     std::string PalettePath;
-    std::optional<PaletteFormat> PaletteFileFormat; // when a palette file is written
+    std::optional<PaletteFormat> PaletteFileFormat;          // when a palette file is written
+    kestrow::Encoding Encoding = kestrow::Encoding::Default; // of the tile file and tilemaps
 };
 
 // One image's share of the bank.

@@ -1,75 +1,31 @@
 #include "base/Files.hpp"
 
 #include "base/Memory.hpp"
+#include "base/Platform.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <exception>
-#include <fcntl.h>
 #include <filesystem>
 #include <optional>
-#include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <system_error>
+#include <utility>
 
 namespace kestrow {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Streams (and what a regular file gains while it is read) are read in pieces of this size.
-constexpr std::size_t ReadChunkSize = std::size_t{1} << 16;
-
-// An open file descriptor, closed on every path out.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int descriptor) : Descriptor_(descriptor) {}
-    ~FileDescriptor() {
-        if (Descriptor_ >= 0) {
-            ::close(Descriptor_);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int Get() const { return Descriptor_; }
-    // Closes now and says whether the system took every byte.
-    bool Close() {
-        const int descriptor = Descriptor_;
-        Descriptor_ = -1;
-        return ::close(descriptor) == 0;
-    }
-
-private:
-    int Descriptor_;
-};
-
-bool WriteAll(int descriptor, const Bytes& bytes) {
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t done = ::write(descriptor, bytes.data() + written, bytes.size() - written);
-        if (done < 0 && errno == EINTR) {
-            continue;
-        }
-        if (done <= 0) {
-            return false;
-        }
-        written += static_cast<std::size_t>(done);
-    }
-    return true;
-}
+// Reads are done in pieces of this size, so a size reported for something that is not a regular
+// file (a directory, say) is never allocated before bytes actually arrive.
+constexpr std::size_t ReadChunkSize = std::size_t{1} << 20;
 
 // Reads what the file has, up to `size` bytes: fewer only at its end (0 there), -1 on failure.
-ssize_t ReadUpTo(int descriptor, std::uint8_t* data, std::size_t size) {
+std::int64_t ReadUpTo(SystemFile& file, std::uint8_t* data, std::size_t size) {
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t got = ::read(descriptor, data + done, size - done);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
+        const std::int64_t got = file.ReadSome(data + done, size - done);
         if (got < 0) {
             return -1;
         }
@@ -78,62 +34,37 @@ ssize_t ReadUpTo(int descriptor, std::uint8_t* data, std::size_t size) {
         }
         done += static_cast<std::size_t>(got);
     }
-    return static_cast<ssize_t>(done);
+    return static_cast<std::int64_t>(done);
 }
 
 // Devices, pipes and folders are opened as they are, and only a write that completes counts.
 void WriteInPlace(const std::string& path, const Bytes& bytes) {
-    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (file.Get() < 0) {
-        throw FileError("Couldn't open file for writing: " + path, errno);
+    SystemFile file = SystemFile::OpenToWrite(PathFromUtf8(path));
+    if (!file.IsOpen()) {
+        throw FileError("Couldn't open file for writing: " + path, LastSystemError());
     }
-    if (!WriteAll(file.Get(), bytes) || !file.Close()) {
-        throw FileError("Couldn't write file: " + path, errno);
+    if (!file.WriteAll(bytes) || !file.Close()) {
+        throw FileError("Couldn't write file: " + path, LastSystemError());
     }
 }
 
-// The permission bits a new file gets: read and write for all, less the process's file-creation
-// mask, which is read once (reading it means setting it and setting it back).
-mode_t NewFileMode() {
-    static const mode_t mode = [] {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        return static_cast<mode_t>(0666 & ~mask);
-    }();
-    return mode;
-}
-
-// A new file beside `target`, readable and writable as the process's file-creation mask allows,
-// or nothing when the folder takes no new file.
-std::optional<std::pair<std::string, int>> CreateSiblingFile(const fs::path& target) {
-    static const pid_t process = ::getpid();
+// A new file beside `target`, or nothing when the folder takes no new file.
+std::optional<std::pair<fs::path, SystemFile>> CreateSiblingFile(const fs::path& target) {
+    static const unsigned long process = ProcessNumber();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const fs::path name =
-            target.parent_path() / ("." + target.filename().string() + ".kestrow-" +
-                                    std::to_string(process) + "-" + std::to_string(attempt));
-        const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (descriptor >= 0) {
-            return std::make_pair(name.string(), descriptor);
+        const fs::path name = target.parent_path() /
+                              PathFromUtf8("." + Utf8FromPath(target.filename()) + ".kestrow-" +
+                                           std::to_string(process) + "-" + std::to_string(attempt));
+        bool nameTaken = false;
+        SystemFile file = SystemFile::CreateNew(name, nameTaken);
+        if (file.IsOpen()) {
+            return std::make_pair(name, std::move(file));
         }
-        if (errno != EEXIST) {
+        if (!nameTaken) {
             return std::nullopt;
         }
     }
     return std::nullopt;
-}
-
-// Puts the complete file `temporary` in the place of `target`. Renaming over an existing file
-// makes ext4 allocate and start writing out the new file's blocks first, which takes longer than
-// converting a whole screen; swapping the two names and then removing the old file leaves the
-// name holding one complete file at every moment just the same, without that wait. Where the
-// file system cannot swap names, a plain rename replaces the file.
-bool MoveIntoPlace(const std::string& temporary, const fs::path& target, bool targetExists) {
-    if (targetExists &&
-        ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
-        ::unlink(temporary.c_str()); // the old file now has the temporary name
-        return true;
-    }
-    return ::rename(temporary.c_str(), target.c_str()) == 0;
 }
 
 } // namespace
@@ -156,34 +87,39 @@ std::string FindSystemReason(const std::exception& error) {
 }
 
 Bytes ReadWholeFile(const std::string& path) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.Get() < 0) {
-        throw FileError("Couldn't open file: " + path, errno);
+    SystemFile file = SystemFile::OpenToRead(PathFromUtf8(path));
+    if (!file.IsOpen()) {
+        throw FileError("Couldn't open file: " + path, LastSystemError());
     }
-    // A regular file says how large it is, so its bytes are read in place in one piece; anything
-    // else (a pipe, a device, a folder, which refuses to be read) is read until it ends.
-    struct stat status {};
+    // A regular file says how large it is, so once its first bytes have come the rest is read in
+    // place; anything else (a pipe, a device) is read piece by piece until it ends. A folder opens
+    // and then refuses to be read.
+    const std::optional<std::uint64_t> size = file.SizeBySeeking();
     Bytes bytes;
-    if (::fstat(file.Get(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
-        const auto size = static_cast<std::size_t>(status.st_size);
-        ReserveLarge(bytes, size);
-        bytes.resize(size);
-        const ssize_t got = ReadUpTo(file.Get(), bytes.data(), size);
-        if (got < 0) {
-            throw FileError("Couldn't read file: " + path, errno);
-        }
-        bytes.resize(static_cast<std::size_t>(got));
-    }
-    std::array<std::uint8_t, ReadChunkSize> chunk;
     for (;;) {
-        const ssize_t got = ReadUpTo(file.Get(), chunk.data(), chunk.size());
-        if (got < 0) {
-            throw FileError("Couldn't read file: " + path, errno);
+        const std::size_t done = bytes.size();
+        std::size_t chunk = ReadChunkSize;
+        if (size && *size > done) {
+            chunk = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, *size - done));
+            if (done == ReadChunkSize) {
+                // Bytes did arrive, so the size is a real one: read the rest in place instead of
+                // growing (and copying) the buffer piece by piece.
+                ReserveLarge(bytes, static_cast<std::size_t>(*size));
+            }
+        } else if (size && *size == done) {
+            // At the reported end, one byte more says whether it is the end (a folder reports
+            // a size of 0 and fails only here).
+            chunk = 1;
         }
+        bytes.resize(done + chunk);
+        const std::int64_t got = ReadUpTo(file, bytes.data() + done, chunk);
+        if (got < 0) {
+            throw FileError("Couldn't read file: " + path, LastSystemError());
+        }
+        bytes.resize(done + static_cast<std::size_t>(got));
         if (got == 0) {
             return bytes;
         }
-        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
     }
 }
 
@@ -191,51 +127,55 @@ void WriteBinaryFile(const std::string& path, const Bytes& bytes) {
     if (path.empty()) {
         throw FileError("Couldn't open file for writing: ", ENOENT);
     }
-    fs::path target = fs::path(path);
-    struct stat existing {};
-    bool exists = ::lstat(target.c_str(), &existing) == 0;
-    // A link is followed, so the file it names is replaced and the link stays.
-    if (exists && S_ISLNK(existing.st_mode)) {
-        std::error_code error;
-        const fs::path linked = fs::canonical(target, error);
-        if (!error) {
-            target = linked;
-        }
-        exists = ::stat(target.c_str(), &existing) == 0;
-    }
-    if (exists && !S_ISREG(existing.st_mode)) {
+    const FileFacts existing = InspectFile(PathFromUtf8(path));
+    if (existing.Exists && !existing.Regular) {
         WriteInPlace(path, bytes);
         return;
     }
     // A file the user may not write stays as it is, although its folder would let it be replaced.
-    if (exists && ::access(target.c_str(), W_OK) != 0) {
-        throw FileError("Couldn't open file for writing: " + path, errno);
+    if (existing.Exists && !existing.Writable) {
+        throw FileError("Couldn't open file for writing: " + path, EACCES);
     }
-    std::optional<std::pair<std::string, int>> sibling = CreateSiblingFile(target);
+    const fs::path& target = existing.Resolved;
+    std::optional<std::pair<fs::path, SystemFile>> sibling = CreateSiblingFile(target);
     if (!sibling) {
         // A folder that takes no new file may still hold a file that can be rewritten.
         WriteInPlace(path, bytes);
         return;
     }
-    const std::string& temporary = sibling->first;
-    FileDescriptor file(sibling->second);
-    const mode_t keptMode = existing.st_mode & 07777;
-    const bool written =
-        (!exists || keptMode == NewFileMode() || ::fchmod(file.Get(), keptMode) == 0) &&
-        WriteAll(file.Get(), bytes) && file.Close() && MoveIntoPlace(temporary, target, exists);
-    if (!written) {
-        const int failure = errno;
-        ::unlink(temporary.c_str());
-        throw FileError("Couldn't write file: " + path, failure);
+    const fs::path& temporary = sibling->first;
+    bool written = false;
+    int failure = 0;
+    {
+        // Closed on every path before the file is moved or removed: Windows does neither to an
+        // open file.
+        SystemFile file = std::move(sibling->second);
+        written = (!existing.Exists || KeepPermissions(file, existing)) && file.WriteAll(bytes) &&
+                  file.Close();
+        failure = written ? 0 : LastSystemError();
+    }
+    const MoveResult moved =
+        written ? MoveIntoPlace(temporary, target, existing.Exists) : MoveResult::Failed;
+    if (written && moved != MoveResult::Moved) {
+        failure = LastSystemError();
+    }
+    if (moved != MoveResult::Moved) {
+        RemoveFile(temporary);
+        throw FileError("Couldn't write file: " + path +
+                            (moved == MoveResult::TargetInUse
+                                 ? " (another program has it open, and Windows does not "
+                                   "let an open file be replaced)"
+                                 : ""),
+                        failure);
     }
 }
 
 bool IsSameFile(const std::string& first, const std::string& second) {
-    struct stat one {};
-    struct stat other {};
-    return ::stat(first.c_str(), &one) == 0 && ::stat(second.c_str(), &other) == 0 &&
-           S_ISREG(one.st_mode) && S_ISREG(other.st_mode) && one.st_dev == other.st_dev &&
-           one.st_ino == other.st_ino;
+    std::error_code error;
+    const fs::path one = PathFromUtf8(first);
+    const fs::path other = PathFromUtf8(second);
+    return fs::is_regular_file(one, error) && fs::is_regular_file(other, error) &&
+           fs::equivalent(one, other, error) && !error;
 }
 
 } // namespace kestrow

@@ -35,7 +35,8 @@ Bytes ReadWholeFile(const std::string& path);
 // existing file keeps its contents and its permission bits until the new one is complete. A path
 // that names a device, a pipe or anything else that is not a regular file is written in place.
 // Throws FileError with "Couldn't open file for writing: <path>" (also for an empty path) or
-// "Couldn't write file: <path>".
+// "Couldn't write file: <path>", followed on Windows, where another program holding the file open
+// keeps it from being replaced, by a note that says so.
 void WriteBinaryFile(const std::string& path, const Bytes& bytes);
 
 // Whether the two paths name one existing regular file (the same device and inode), whatever the

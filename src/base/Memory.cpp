@@ -1,27 +1,58 @@
 #include "base/Memory.hpp"
 
 #include <cstdint>
+#ifdef __linux__
+#include <malloc.h>
 #include <sys/mman.h>
-#include <unistd.h>
+#endif
 
 namespace kestrow {
+
+#ifdef __linux__
+
 namespace {
 
 constexpr std::size_t HugePageSize = std::size_t{2} << 20;
 
+// Asks for the 4 KiB pages already present in a range to be merged into one 2 MiB page at once
+// (MADV_COLLAPSE, Linux 6.1 on; the C library's headers do not name it yet).
+constexpr int CollapseAdvice = 25;
+
 } // namespace
 
 void AdviseHugePages(void* data, std::size_t size) {
-    if (data == nullptr || size < 2 * HugePageSize) {
+    if (data == nullptr || size < HugePageSize / 2) {
         return;
     }
-    // The advice covers whole pages: from the first page boundary inside the buffer on.
-    const auto pageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    // A 2 MiB page backs an aligned 2 MiB range only when all of the range is advised, so the
+    // advice covers every range the buffer touches, the two at its ends whole: they reach into
+    // neighbouring memory of the same heap, or past it (the system skips what is not mapped).
     const auto start = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t first = (start + pageSize - 1) / pageSize * pageSize;
-    const std::uintptr_t end = start + size;
+    const std::uintptr_t first = start / HugePageSize * HugePageSize;
+    const std::uintptr_t end = (start + size + HugePageSize - 1) / HugePageSize * HugePageSize;
     // Only advice; a system without such pages refuses it and nothing changes.
     ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    // The allocator has already written its bookkeeping beside the buffer, so the two end ranges
+    // hold 4 KiB pages, and the rest of each would be filled 4 KiB at a time: 500 page faults
+    // each, where merging them now costs about one.
+    ::madvise(reinterpret_cast<void*>(first), HugePageSize, CollapseAdvice);
+    ::madvise(reinterpret_cast<void*>(end - HugePageSize), HugePageSize, CollapseAdvice);
 }
+
+void KeepFreedMemoryForReuse() {
+    ::mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    ::mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    // The heap grows with 4 MiB to spare, so that a buffer at its top ends inside it and the
+    // 2 MiB pages asked for that buffer's last bytes can be given.
+    ::mallopt(M_TOP_PAD, 4 << 20);
+}
+
+#else
+
+void AdviseHugePages(void*, std::size_t) {}
+
+void KeepFreedMemoryForReuse() {}
+
+#endif
 
 } // namespace kestrow

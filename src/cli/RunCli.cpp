@@ -2,6 +2,7 @@
 // prints progress and errors, and decides the exit status. It is the only part that prints.
 #include "cli/RunCli.hpp"
 
+#include "base/Memory.hpp"
 #include "formats/FormatCatalogue.hpp"
 #include "frontend/ExtractionOptions.hpp"
 #include "frontend/Messages.hpp"
@@ -16,7 +17,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
-#include <malloc.h>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -330,10 +330,8 @@ int RunCommandLine(int argc, char** argv) {
 
 int RunCli(int argc, char** argv) {
     // A run makes a few large buffers one after the other (the file, the decoder's pixels, the
-    // index image, the tiles). Kept in the heap instead of being handed back to the system when
-    // freed, the memory of one serves the next, rather than being mapped and zeroed afresh.
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    // index image, the tiles).
+    KeepFreedMemoryForReuse();
     const int status = RunCommandLine(argc, argv);
     // Palette text redirected into a build file must not be lost silently, for example on a full
     // disk: a failed write to standard output fails the run.

@@ -14,6 +14,8 @@
 // The last bit byte is filled up with 0 bits. An empty input gives an empty stream.
 #include "compress/ApLib.hpp"
 
+#include "compress/ApLibWriter.hpp"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -27,50 +29,6 @@ constexpr int MaxMatchLength = 65535;
 constexpr int MaxMatchOffset = 65023;
 constexpr int MaxCandidates = 64;
 constexpr int MaxNearCopyOffset = 15;
-
-struct EncodeState {
-    std::int32_t Position = 1;
-    std::int32_t LastOffset = 0;
-    std::int32_t AfterMatch = 0;
-};
-
-struct BitWriter {
-    std::vector<std::uint8_t>& Output;
-    // The bits of the open bit byte behind a leading 1; 256 or more once eight are held.
-    int Accumulator = 1;
-    std::uint64_t BitByteIndex = 0;
-
-    void PutBit(int bit) {
-        if (Accumulator >= 256) {
-            Output[BitByteIndex] = static_cast<std::uint8_t>(Accumulator);
-            Output.push_back(0);
-            BitByteIndex = Output.size() - 1;
-            Accumulator = 1;
-        }
-        Accumulator = Accumulator * 2 + bit;
-    }
-
-    void PutByte(std::uint8_t byte) { Output.push_back(byte); }
-
-    void PutGamma(std::uint32_t value) {
-        int top = 31;
-        while (((value >> top) & 1u) == 0) {
-            --top;
-        }
-        for (int bit = top - 1; bit >= 0; --bit) {
-            PutBit(static_cast<int>((value >> bit) & 1u));
-            PutBit(bit > 0 ? 1 : 0);
-        }
-    }
-
-    // Pads the open bit byte with zero bits and stores it.
-    void Finish() {
-        while (Accumulator < 256) {
-            Accumulator *= 2;
-        }
-        Output[BitByteIndex] = static_cast<std::uint8_t>(Accumulator);
-    }
-};
 
 // How many leading bytes of a[0..] and b[0..] agree, at most `limit`. The ranges may overlap.
 int CountAgreeing(const std::uint8_t* a, const std::uint8_t* b, int limit) {
@@ -151,74 +109,33 @@ struct HashChainMatchFinder {
     }
 };
 
-// Writes one item covering `length` bytes from the state's position and moves past it.
-void EmitEdge(BitWriter& writer, const std::vector<std::uint8_t>& input, EncodeState& state,
-              int length, int offset) {
-    if (length == 1) {
-        const std::uint8_t byte = input[static_cast<std::size_t>(state.Position)];
-        if (offset == 0 && byte != 0) {
-            writer.PutBit(0);
-            writer.PutByte(byte);
-        } else {
-            writer.PutBit(1);
-            writer.PutBit(1);
-            writer.PutBit(1);
-            for (int bit = 3; bit >= 0; --bit) {
-                writer.PutBit((offset >> bit) & 1);
-            }
-        }
-    } else if (offset == state.LastOffset && state.AfterMatch == 0) {
-        writer.PutBit(1);
-        writer.PutBit(0);
-        writer.PutGamma(2);
-        writer.PutGamma(static_cast<std::uint32_t>(length));
-    } else if (length <= 3 && offset >= 1 && offset <= 127) {
-        writer.PutBit(1);
-        writer.PutBit(1);
-        writer.PutBit(0);
-        writer.PutByte(static_cast<std::uint8_t>(offset * 2 + (length - 2)));
-    } else {
-        const int adjustment = (offset < 128 || offset >= 32000) ? 2 : (offset >= 1280 ? 1 : 0);
-        writer.PutBit(1);
-        writer.PutBit(0);
-        writer.PutGamma(static_cast<std::uint32_t>(offset / 256 + 3 - state.AfterMatch));
-        writer.PutByte(static_cast<std::uint8_t>(offset % 256));
-        writer.PutGamma(static_cast<std::uint32_t>(length - adjustment));
-    }
-    state.Position += length;
-    if (length >= 2) {
-        state.LastOffset = offset;
-        state.AfterMatch = 1;
-    } else {
-        state.AfterMatch = 0;
-    }
-}
-
 } // namespace
 
 std::vector<std::uint8_t> CompressApLib(const std::vector<std::uint8_t>& input) {
-    std::vector<std::uint8_t> output;
     if (input.empty()) {
-        return output;
+        return {};
     }
     // Positions and chain entries are 32-bit signed.
     if (input.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
         throw std::length_error("aPLib input is larger than 2 GiB");
     }
     const auto n = static_cast<std::int32_t>(input.size());
-    output.reserve(input.size() / 2 + 16);
-    output.push_back(input[0]);
-    output.push_back(0);
-    BitWriter writer{output, 1, 1};
-    EncodeState state;
+    ApLibWriter writer = StartApLibStream(input[0], input.size() / 2 + 16);
 
     if (n >= 2) {
         HashChainMatchFinder finder(input);
         finder.Insert(0);
         const std::uint8_t* data = input.data();
-        for (std::int32_t i = 1; i < n; i = state.Position) {
-            const int repeatOffset = state.LastOffset;
-            const bool afterMatch = state.AfterMatch != 0;
+        std::int32_t i = 1;
+        const auto emit = [&](int length, int offset) {
+            WriteApLibItem(writer, data[i], length, offset);
+            for (const std::int32_t end = i + length; i < end; ++i) {
+                finder.Insert(i);
+            }
+        };
+        while (i < n) {
+            const int repeatOffset = writer.LastOffset;
+            const bool afterMatch = writer.AfterMatch;
             const int maxLength = std::min(n - i, MaxMatchLength);
             const int window = std::min(i, MaxMatchOffset);
 
@@ -246,36 +163,25 @@ std::vector<std::uint8_t> CompressApLib(const std::vector<std::uint8_t>& input) 
             const int len = longest.Length;
             const int off = longest.Offset;
             if (repeatLength >= 2 && repeatLength >= len) {
-                EmitEdge(writer, input, state, repeatLength, repeatOffset);
+                emit(repeatLength, repeatOffset);
             } else if (len < 2) {
-                EmitEdge(writer, input, state, 1, nearOffset);
+                emit(1, nearOffset);
             } else if (repeatOffset != 0 && !afterMatch && off == repeatOffset) {
-                EmitEdge(writer, input, state, len, repeatOffset);
+                emit(len, repeatOffset);
             } else if (len >= 4 && len <= MaxMatchLength && off >= 1 && off <= MaxMatchOffset) {
-                EmitEdge(writer, input, state, len, off);
+                emit(len, off);
             } else if (len == 2 && off <= 1279) {
-                EmitEdge(writer, input, state, 2, off);
+                emit(2, off);
             } else if (len == 3 && off >= 1 && off <= 31999) {
-                EmitEdge(writer, input, state, 3, off);
+                emit(3, off);
             } else if (repeatLength >= 2) {
-                EmitEdge(writer, input, state, repeatLength, repeatOffset);
+                emit(repeatLength, repeatOffset);
             } else {
-                EmitEdge(writer, input, state, 1, nearOffset);
-            }
-
-            for (std::int32_t p = i; p < state.Position; ++p) {
-                finder.Insert(p);
+                emit(1, nearOffset);
             }
         }
     }
-
-    // End marker: a short match with offset 0.
-    writer.PutBit(1);
-    writer.PutBit(1);
-    writer.PutBit(0);
-    writer.PutByte(0);
-    writer.Finish();
-    return output;
+    return FinishApLibStream(writer);
 }
 
 } // namespace kestrow

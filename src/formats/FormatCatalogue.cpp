@@ -3,8 +3,10 @@
 // each kind of data it can hold. A new format is a new row (and its enumeration value).
 #include "formats/FormatCatalogue.hpp"
 
+#include "base/Platform.hpp"
 #include "base/Text.hpp"
 #include "compress/ApLib.hpp"
+#include "compress/ApLibOptimal.hpp"
 #include "compress/PsGaiden.hpp"
 #include "compress/RawBitplanes.hpp"
 #include "compress/Stc0.hpp"
@@ -31,12 +33,16 @@ Bytes AsStored(const Bytes& bytes) {
 }
 
 // A tilemap codec from a stream codec that does not need the map's width.
-template <Bytes (*Encode)(const Bytes&), Bytes (*Decode)(const Bytes&)>
+template <Bytes (*Encode)(const Bytes&), Bytes (*Decode)(const Bytes&),
+          Bytes (*Smallest)(const Bytes&) = nullptr>
 constexpr TilemapCodec WidthFree() {
-    return {[](const Bytes& words, std::int32_t) { return Encode(words); },
-            [](const Bytes& file) {
-                return TilemapStream{Decode(file), std::nullopt};
-            }};
+    TilemapCodec codec;
+    codec.Encode = [](const Bytes& words, std::int32_t) { return Encode(words); };
+    if constexpr (Smallest != nullptr) {
+        codec.Smallest = [](const Bytes& words, std::int32_t) { return Smallest(words); };
+    }
+    codec.Decode = [](const Bytes& file) { return TilemapStream{Decode(file), std::nullopt}; };
+    return codec;
 }
 
 // The decoders take an output limit, which the table leaves at its default.
@@ -63,41 +69,56 @@ constexpr CompressionFormatInfo Formats[] = {
      {"uncompressed", "raw", "bin"},
      "Uncompressed",
      "bin",
-     {AsStored, AsStored},
+     {.Encode = AsStored, .Decode = AsStored},
      WidthFree<AsStored, AsStored>()},
-    {CompressionFormat::Stc0, {"stc0"}, "STC0", "stc0compr", {CompressStc0, DecodeStc0}, {}},
-    {CompressionFormat::Stc4, {"stc4"}, "STC4", "stc4compr", {CompressStc4, DecodeStc4}, {}},
+    {CompressionFormat::Stc0,
+     {"stc0"},
+     "STC0",
+     "stc0compr",
+     {.Encode = CompressStc0, .Decode = DecodeStc0},
+     {}},
+    {CompressionFormat::Stc4,
+     {"stc4"},
+     "STC4",
+     "stc4compr",
+     {.Encode = CompressStc4, .Decode = DecodeStc4},
+     {}},
     {CompressionFormat::PsGaiden,
      {"psgaiden"},
      "PSGaiden",
      "psgcompr",
-     {CompressPsGaidenTiles, DecompressPsGaiden},
+     {.Encode = CompressPsGaidenTiles, .Decode = DecompressPsGaiden},
      {}},
     {CompressionFormat::Zx7,
      {"zx7"},
      "ZX7",
      "zx7",
-     {CompressZx7, DecodeZx7},
-     WidthFree<CompressZx7, DecodeZx7>()},
+     {.Encode = CompressZx7, .Smallest = CompressZx7Long, .Decode = DecodeZx7},
+     WidthFree<CompressZx7, DecodeZx7, CompressZx7Long>()},
     {CompressionFormat::ApLib,
      {"aplib"},
      "aPLib",
      "aPLib",
-     {CompressApLib, DecodeApLib},
-     WidthFree<CompressApLib, DecodeApLib>()},
+     {.Encode = CompressApLib, .Smallest = CompressApLibOptimal, .Decode = DecodeApLib},
+     WidthFree<CompressApLib, DecodeApLib, CompressApLibOptimal>()},
     {CompressionFormat::Raw1Bpp,
      {"1bpp"},
      "1bpp raw",
      "1bpp",
-     {CompressRaw1Bpp, DecompressRaw1Bpp, 1},
+     {.Encode = CompressRaw1Bpp, .Decode = DecompressRaw1Bpp, .Bitplanes = 1},
      {}},
     {CompressionFormat::Raw2Bpp,
      {"2bpp"},
      "2bpp raw",
      "2bpp",
-     {CompressRaw2Bpp, DecompressRaw2Bpp, 2},
+     {.Encode = CompressRaw2Bpp, .Decode = DecompressRaw2Bpp, .Bitplanes = 2},
      {}},
-    {CompressionFormat::Stm, {"stm"}, "STM", "stmcompr", {}, {CompressStm, DecodeStm}},
+    {CompressionFormat::Stm,
+     {"stm"},
+     "STM",
+     "stmcompr",
+     {},
+     {.Encode = CompressStm, .Decode = DecodeStm}},
 };
 
 constexpr bool ListsEveryFormatInOrder() {
@@ -168,7 +189,7 @@ std::optional<CompressionFormat> ParseCompressionFormat(const std::string& word)
 }
 
 std::optional<CompressionFormat> GuessCompressionFormatFromPath(const std::string& path) {
-    const std::string extension = std::filesystem::path(path).extension().string();
+    const std::string extension = Utf8FromPath(PathFromUtf8(path).extension());
     if (extension.size() < 2) {
         return std::nullopt;
     }
@@ -181,6 +202,15 @@ std::optional<CompressionFormat> GuessCompressionFormatFromPath(const std::strin
     return std::nullopt;
 }
 
+bool HasSmallestEncoding(CompressionFormat format, FormatContents contents) {
+    const CompressionFormatInfo* row = FindCompressionFormat(format);
+    if (row == nullptr) {
+        return false;
+    }
+    return contents == FormatContents::Tiles ? row->Tiles.Smallest != nullptr
+                                             : row->Tilemap.Smallest != nullptr;
+}
+
 std::string ListFormatWords(FormatContents contents, const std::string& lastJoiner) {
     std::vector<std::string> words;
     for (const CompressionFormatInfo& row : Formats) {
@@ -189,6 +219,16 @@ std::string ListFormatWords(FormatContents contents, const std::string& lastJoin
         }
     }
     return JoinList(words, lastJoiner);
+}
+
+std::string FormatsWithSmallestEncoding() {
+    std::vector<std::string> names;
+    for (const CompressionFormatInfo& row : Formats) {
+        if (row.Tiles.Smallest != nullptr || row.Tilemap.Smallest != nullptr) {
+            names.emplace_back(row.Name);
+        }
+    }
+    return JoinList(names, "");
 }
 
 std::string ListFormatExtensions() {

@@ -28,11 +28,17 @@ enum class CompressionFormat : std::int32_t {
 // The two kinds of data a tile or tilemap file holds.
 enum class FormatContents { Tiles, Tilemap };
 
+// How hard an encoder works: the default stream, whose bytes kestrow fixes, or the smallest that
+// the format's slower encoder finds (the same format, read by the same decoders).
+enum class Encoding { Default, Smallest };
+
 // How a format stores tile data: the flat planar tile stream (32 bytes a tile) into the file's
-// bytes and back. Both are empty for a format that can't hold tiles. A format that keeps fewer
-// than the four bitplanes of each row holds only tiles of colours 0 to 2^Bitplanes - 1.
+// bytes and back. Encode and Decode are empty for a format that can't hold tiles; Smallest is
+// empty where Encode already gives the smallest stream it knows. A format that keeps fewer than
+// the four bitplanes of each row holds only tiles of colours 0 to 2^Bitplanes - 1.
 struct TileCodec {
     Bytes (*Encode)(const Bytes& planar) = nullptr;
+    Bytes (*Smallest)(const Bytes& planar) = nullptr;
     Bytes (*Decode)(const Bytes& file) = nullptr;
     std::int32_t Bitplanes = 4;
 };
@@ -45,10 +51,11 @@ struct TilemapStream {
 };
 
 // How a format stores a tilemap: the flat word stream (two bytes a cell, little-endian) of a map
-// `cellsWide` cells wide into the file's bytes and back. Both are empty for a format that can't
-// hold a tilemap.
+// `cellsWide` cells wide into the file's bytes and back. Encode and Decode are empty for a format
+// that can't hold a tilemap; Smallest as for tiles.
 struct TilemapCodec {
     Bytes (*Encode)(const Bytes& words, std::int32_t cellsWide) = nullptr;
+    Bytes (*Smallest)(const Bytes& words, std::int32_t cellsWide) = nullptr;
     TilemapStream (*Decode)(const Bytes& file) = nullptr;
 };
 
@@ -89,9 +96,14 @@ bool SupportsContents(CompressionFormat format, FormatContents contents);
 // uncompressed), or nothing for an unknown or missing extension.
 std::optional<CompressionFormat> GuessCompressionFormatFromPath(const std::string& path);
 
+// Whether the format has a slower encoder for a smaller stream of the contents.
+bool HasSmallestEncoding(CompressionFormat format, FormatContents contents);
+
 // For help texts and messages: the first word of every format that holds the contents, in the
 // table's order, e.g. "uncompressed, zx7, aplib or stm" with "or" as the last joiner.
 std::string ListFormatWords(FormatContents contents, const std::string& lastJoiner);
+// The names of the formats with an encoder of smaller streams, in the table's order: "ZX7, aPLib".
+std::string FormatsWithSmallestEncoding();
 // Every format's file extension, in the table's order: "bin, stc0compr, ..., stmcompr".
 std::string ListFormatExtensions();
 

@@ -15,6 +15,8 @@
 #include <memory>
 #include <new>
 #include <stb/stb_image.h>
+#include <string>
+#include <vector>
 
 namespace kestrow {
 namespace {
@@ -33,6 +35,134 @@ struct ColourSlot {
     std::uint32_t Key = NoColour;
     std::uint8_t Index = 0;
 };
+
+// The colour index: an open-addressing table from colour key to palette index. A key's home
+// slot is the top bits of the key times the table's multiplier, and the multiplier is chosen so
+// that every colour sits in its home slot: looking up a pixel is then one multiplication, one
+// load and one comparison that always succeeds once the image's colours are known.
+//
+// The table has limit^2 slots (at least 64, at most 4096): up to 64 colours then all find
+// distinct home slots under one multiplier in about 6 cases out of 10, so one of the multipliers
+// below almost always does. With the front end's 16 colours the table is 2 KiB.
+int ColourSlotBits(std::int32_t limit) {
+    const auto colours = static_cast<std::uint32_t>(std::clamp(limit, 8, 64));
+    return std::bit_width(colours * colours - 1);
+}
+
+// Multipliers tried in turn when colours share a home slot.
+constexpr std::uint32_t ColourMultipliers[] = {
+    0x9E3779B1u, 0x85EBCA77u, 0xC2B2AE3Du, 0x27D4EB2Fu, 0x165667B1u, 0xD3A2646Bu,
+    0xFD7046C5u, 0xB55A4F09u, 0x7FEB352Du, 0x846CA68Bu, 0x9E485565u, 0xEF1D6B47u,
+};
+
+struct ColourIndex {
+    explicit ColourIndex(std::int32_t limit)
+        : SlotBits(ColourSlotBits(limit)), Slots(std::size_t{1} << SlotBits) {}
+
+    int SlotBits;
+    std::vector<ColourSlot> Slots;
+    std::uint32_t Multiplier = ColourMultipliers[0];
+    // No multiplier gave every colour its own home slot (only with many colours): colours that
+    // share one lie one after the other from it, and new colours are added after them.
+    bool Crowded = false;
+};
+
+std::size_t HomeSlot(const ColourIndex& index, std::uint32_t key) {
+    return (key * index.Multiplier) >> (32 - index.SlotBits);
+}
+
+std::uint32_t KeyOf(const Color& colour) {
+    const std::uint8_t bytes[4] = {colour.R, colour.G, colour.B, 0};
+    std::uint32_t key = 0;
+    std::memcpy(&key, bytes, 4);
+    return key;
+}
+
+// Places a colour in its home slot, or in the first free slot after it.
+void PlaceColour(ColourIndex& index, std::uint32_t key, std::uint8_t paletteIndex) {
+    std::size_t slot = HomeSlot(index, key);
+    while (index.Slots[slot].Key != NoColour) {
+        slot = (slot + 1) & (index.Slots.size() - 1);
+    }
+    index.Slots[slot] = ColourSlot{key, paletteIndex};
+}
+
+// Rebuilds the table for the palette under the first multiplier that gives every colour its own
+// home slot; when none does, under the last one tried, and the table stays crowded.
+void ChooseMultiplier(ColourIndex& index, const std::vector<Color>& palette) {
+    for (const std::uint32_t multiplier : ColourMultipliers) {
+        index.Multiplier = multiplier;
+        std::fill(index.Slots.begin(), index.Slots.end(), ColourSlot{});
+        bool eachAtHome = true;
+        for (std::size_t i = 0; i < palette.size(); ++i) {
+            const std::uint32_t key = KeyOf(palette[i]);
+            eachAtHome = eachAtHome && index.Slots[HomeSlot(index, key)].Key == NoColour;
+            PlaceColour(index, key, static_cast<std::uint8_t>(i));
+        }
+        if (eachAtHome) {
+            return;
+        }
+    }
+    index.Crowded = true;
+}
+
+// The palette index of a colour that is not in its home slot: one placed further on in a
+// crowded table, or a new colour, added to the palette and the table.
+std::uint8_t IndexOfColour(ColourIndex& index, std::vector<Color>& palette, std::uint32_t key,
+                           std::int32_t limit) {
+    std::size_t slot = HomeSlot(index, key);
+    while (index.Slots[slot].Key != NoColour) {
+        if (index.Slots[slot].Key == key) {
+            return index.Slots[slot].Index;
+        }
+        slot = (slot + 1) & (index.Slots.size() - 1);
+    }
+    if (static_cast<std::int64_t>(palette.size()) >= limit) {
+        throw ImageLoadError("Image uses more than " + std::to_string(limit) +
+                             " colours -- reduce it to an indexed palette first (this is also why "
+                             "indexed BMP is the recommended input format).");
+    }
+    const auto paletteIndex = static_cast<std::uint8_t>(palette.size());
+    std::uint8_t bytes[4];
+    std::memcpy(bytes, &key, 4);
+    palette.push_back(Color{bytes[0], bytes[1], bytes[2]});
+    if (index.Slots[HomeSlot(index, key)].Key == NoColour || index.Crowded) {
+        PlaceColour(index, key, paletteIndex);
+    } else {
+        ChooseMultiplier(index, palette);
+    }
+    return paletteIndex;
+}
+
+// A colour's key: its red, green and blue bytes as they lie in memory, read as one word with the
+// alpha byte masked off; the same three bytes as R * 65536 + G * 256 + B, without assembling them.
+std::uint32_t ColourKey(const std::uint8_t* pixel) {
+    std::uint32_t word = 0;
+    std::memcpy(&word, pixel, 4);
+    return word & RgbBytes;
+}
+
+// Writes the palette indices of pixels `start` onwards while each pixel's colour is in its home
+// slot, and returns where it stopped: at `end`, or at a pixel whose colour needs the slower
+// lookup. A loop that never leaves for the slower lookup keeps everything it needs in registers.
+std::size_t IndexKnownColours(const ColourIndex& index, const std::uint8_t* rgba, std::uint8_t* out,
+                              std::size_t start, std::size_t end) {
+    const ColourSlot* slots = index.Slots.data();
+    std::size_t i = start;
+    for (; i < end; ++i) {
+        const std::uint32_t key = ColourKey(rgba + 4 * i);
+        const ColourSlot& home = slots[HomeSlot(index, key)];
+        if (home.Key != key) {
+            break;
+        }
+        out[i] = home.Index;
+    }
+    return i;
+}
+
+// The index image is extended this many pixels at a time, so that the zeros written by
+// extending it are still in the cache when the indices overwrite them.
+constexpr std::size_t PixelsPerChunk = std::size_t{1} << 14;
 
 } // namespace
 
@@ -100,43 +230,17 @@ IndexedImage LoadDecodedImage(DecoderInput input, std::int32_t maxColours) {
     const std::size_t pixelCount =
         static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     ReserveLarge(image.Pixels, pixelCount);
-    image.Pixels.assign(pixelCount, 0);
 
-    // The colour index: open addressing over twice as many slots as colours may be stored, so
-    // it never fills up or grows, and nearly every pixel finds its colour in its first slot.
-    // A colour is keyed by its red, green and blue bytes as they lie in memory, read as one
-    // word with the alpha byte masked off: the same three bytes as the key R * 65536 + G * 256
-    // + B, without assembling it.
-    const std::size_t slotCount = std::bit_ceil(2 * static_cast<std::size_t>(std::max(limit, 1)));
-    const int slotShift = 32 - std::countr_zero(slotCount);
-    std::vector<ColourSlot> indexOfColour(slotCount);
-    ColourSlot* slots = indexOfColour.data();
-
+    ColourIndex index(limit);
     const std::uint8_t* rgba = decoded.Pixels.get();
-    std::uint8_t* out = image.Pixels.data();
-    for (std::size_t i = 0; i < pixelCount; ++i, rgba += 4) {
-        std::uint32_t word = 0;
-        std::memcpy(&word, rgba, 4);
-        const std::uint32_t key = word & RgbBytes;
-        std::size_t slot = (key * 0x9E3779B1u) >> slotShift;
-        if (slots[slot].Key == key) {
-            out[i] = slots[slot].Index;
-            continue;
+    for (std::size_t start = 0; start < pixelCount; start += PixelsPerChunk) {
+        const std::size_t end = std::min(pixelCount, start + PixelsPerChunk);
+        image.Pixels.resize(end);
+        std::uint8_t* out = image.Pixels.data();
+        for (std::size_t i = IndexKnownColours(index, rgba, out, start, end); i < end;
+             i = IndexKnownColours(index, rgba, out, i + 1, end)) {
+            out[i] = IndexOfColour(index, image.Palette, ColourKey(rgba + 4 * i), limit);
         }
-        while (slots[slot].Key != key && slots[slot].Key != NoColour) {
-            slot = (slot + 1) & (slotCount - 1);
-        }
-        if (slots[slot].Key == NoColour) {
-            if (static_cast<std::int64_t>(image.Palette.size()) >= limit) {
-                throw ImageLoadError(
-                    "Image uses more than " + std::to_string(limit) +
-                    " colours -- reduce it to an indexed palette first (this is also why "
-                    "indexed BMP is the recommended input format).");
-            }
-            slots[slot] = ColourSlot{key, static_cast<std::uint8_t>(image.Palette.size())};
-            image.Palette.push_back(Color{rgba[0], rgba[1], rgba[2]});
-        }
-        out[i] = slots[slot].Index;
     }
     return image;
 }

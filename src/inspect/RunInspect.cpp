@@ -46,7 +46,8 @@ int RunInspect(int argc, char** argv) {
     CLI::App* sizes = app.add_subcommand(
         "sizes", "converts IMAGE in memory and lists the size of its tile data and its\n"
                  "tilemap in every format, smallest first; a format that can't hold the data is\n"
-                 "listed with the reason");
+                 "listed with the reason. A format with an encoder of smaller streams (the one\n"
+                 "kestrow-bank uses with --best) is listed a second time, as FORMAT --best");
     AddSizesOptions(*sizes, sizesArgs);
     CheckArgs checkArgs;
     CLI::App* check = app.add_subcommand(

@@ -21,11 +21,13 @@ void PrintSizeTable(const char* heading, const std::vector<FormatSize>& sizes) {
             uncompressed = size.Bytes;
         }
     }
+    // The smallest encoding is what kestrow-bank and kestrow-sprites write with --best.
     std::printf("%-14s %9s %7s  %s\n", heading, "Bytes", "Share", "Extension");
     for (const FormatSize& size : sizes) {
-        const char* name = CompressionFormatName(size.Format);
+        const std::string name = std::string(CompressionFormatName(size.Format)) +
+                                 (size.Encoding == Encoding::Smallest ? " --best" : "");
         if (!size.Bytes) {
-            std::printf("%-14s %9s          %s\n", name, "-", size.Refusal.c_str());
+            std::printf("%-14s %9s          %s\n", name.c_str(), "-", size.Refusal.c_str());
             continue;
         }
         std::string share = "-";
@@ -36,7 +38,7 @@ void PrintSizeTable(const char* heading, const std::vector<FormatSize>& sizes) {
                               static_cast<double>(*uncompressed));
             share = text;
         }
-        std::printf("%-14s %9zu %7s  .%s\n", name, *size.Bytes, share.c_str(),
+        std::printf("%-14s %9zu %7s  .%s\n", name.c_str(), *size.Bytes, share.c_str(),
                     CompressionFormatFileExtension(size.Format));
     }
 }

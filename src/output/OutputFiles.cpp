@@ -1,6 +1,7 @@
 #include "output/OutputFiles.hpp"
 
 #include "base/Files.hpp"
+#include "base/Platform.hpp"
 #include "base/Text.hpp"
 
 #include <algorithm>
@@ -13,19 +14,19 @@
 
 namespace kestrow {
 std::string NameOfInput(const std::string& path) {
-    return std::filesystem::path(path).stem().string();
+    return Utf8FromPath(PathFromUtf8(path).stem());
 }
 
 void CheckNoFileTwice(const std::vector<NamedFile>& files) {
     for (std::size_t later = 0; later < files.size(); ++later) {
         const NamedFile& file = files[later];
-        const std::filesystem::path target = std::filesystem::path(file.Path).lexically_normal();
+        const std::filesystem::path target = PathFromUtf8(file.Path).lexically_normal();
         for (std::size_t earlier = 0; earlier < later; ++earlier) {
             const NamedFile& other = files[earlier];
             if (!file.Written && !other.Written) {
                 continue; // reading a file twice harms neither
             }
-            if (std::filesystem::path(other.Path).lexically_normal() == target) {
+            if (PathFromUtf8(other.Path).lexically_normal() == target) {
                 throw std::runtime_error(Quoted(file.Path) + " is named twice: as " + other.Role +
                                          " and as " + file.Role + ".");
             }
@@ -47,12 +48,11 @@ void CheckOutputPaths(const std::vector<NamedFile>& files) {
         if (!file.Written) {
             continue;
         }
-        const std::filesystem::path folder =
-            std::filesystem::path(file.Path).lexically_normal().parent_path();
+        const std::filesystem::path folder = PathFromUtf8(file.Path).lexically_normal().parent_path();
         std::error_code ignored;
         if (!folder.empty() && !std::filesystem::is_directory(folder, ignored)) {
             throw std::runtime_error("Can't write " + Quoted(file.Path) + ": there is no folder " +
-                                     Quoted(folder.string()) + ".");
+                                     Quoted(Utf8FromPath(folder)) + ".");
         }
     }
 }
@@ -92,8 +92,8 @@ constexpr PictureExtension PictureExtensions[] = {
 
 void CheckPictureExtension(const std::string& path, PictureFileFormat format,
                            const std::string& option, const std::string& written) {
-    const std::filesystem::path name(path);
-    const std::string extension = ToLowerAscii(name.extension().string());
+    const std::filesystem::path name = PathFromUtf8(path);
+    const std::string extension = ToLowerAscii(Utf8FromPath(name.extension()));
     const auto* known =
         std::find_if(std::begin(PictureExtensions), std::end(PictureExtensions),
                      [&](const PictureExtension& row) { return row.Extension == extension; });
@@ -102,9 +102,9 @@ void CheckPictureExtension(const std::string& path, PictureFileFormat format,
     }
     const bool bmp = format == PictureFileFormat::Bmp;
     throw std::runtime_error(
-        option + " " + Quoted(path) + " ends in " + name.extension().string() + ", but " + written +
+        option + " " + Quoted(path) + " ends in " + Utf8FromPath(name.extension()) + ", but " + written +
         " is a " + (bmp ? "BMP" : "PNG") + ": name it " +
-        Quoted(std::filesystem::path(name).replace_extension(bmp ? ".bmp" : ".png").string()) +
+        Quoted(Utf8FromPath(std::filesystem::path(name).replace_extension(bmp ? ".bmp" : ".png"))) +
         ".");
 }
 

@@ -19,22 +19,32 @@ void AppendEncodedBytes(void* context, void* data, int size) {
 
 } // namespace
 
-void SavePngRgba(const std::string& path, std::int32_t width, std::int32_t height,
-                 const std::vector<std::uint8_t>& rgba) {
+std::vector<std::uint8_t> EncodePngRgba(std::int32_t width, std::int32_t height,
+                                        const std::vector<std::uint8_t>& rgba) {
     // The encoder takes the row length in bytes as an int.
     constexpr std::int64_t MaxRowBytes = std::numeric_limits<int>::max();
     if (width < 1 || height < 1 || std::int64_t{width} * 4 > MaxRowBytes ||
         static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * 4 != rgba.size()) {
-        throw std::invalid_argument("SavePngRgba: " + std::to_string(width) + "x" +
+        throw std::invalid_argument(std::to_string(width) + "x" +
                                     std::to_string(height) + " pixels do not fill " +
                                     std::to_string(rgba.size()) + " RGBA bytes");
     }
-
-    // Encode in memory first, so the file is only created once its contents exist and every
-    // write failure (including one that only shows on close) is seen.
     std::vector<std::uint8_t> encoded;
     if (stbi_write_png_to_func(AppendEncodedBytes, &encoded, width, height, 4, rgba.data(),
                                width * 4) == 0) {
+        throw std::runtime_error("The PNG encoder failed.");
+    }
+    return encoded;
+}
+
+void SavePngRgba(const std::string& path, std::int32_t width, std::int32_t height,
+                 const std::vector<std::uint8_t>& rgba) {
+    // Encoded in memory first, so the file is only created once its contents exist and every
+    // write failure (including one that only shows on close) is seen.
+    std::vector<std::uint8_t> encoded;
+    try {
+        encoded = EncodePngRgba(width, height, rgba);
+    } catch (const std::runtime_error&) {
         throw std::runtime_error("Couldn't write file: " + path);
     }
     WriteBinaryFile(path, encoded);

@@ -39,7 +39,8 @@ Bytes Flatten(const std::vector<Element>& elements, Packer pack) {
 
 } // namespace
 
-std::vector<std::uint8_t> EncodeTilesBin(const std::vector<Tile>& tiles, CompressionFormat format) {
+std::vector<std::uint8_t> EncodeTilesBin(const std::vector<Tile>& tiles, CompressionFormat format,
+                                         Encoding encoding) {
     if (!SupportsTiles(format)) {
         throw std::runtime_error(std::string(CompressionFormatName(format)) +
                                  " doesn't support tile data.");
@@ -49,12 +50,15 @@ std::vector<std::uint8_t> EncodeTilesBin(const std::vector<Tile>& tiles, Compres
         ThrowUnhandledFormat(format);
     }
     // Every tile format encodes the one flat planar stream.
-    return row->Tiles.Encode(Flatten(tiles, PackTilePlanar));
+    const auto encode = encoding == Encoding::Smallest && row->Tiles.Smallest != nullptr
+                            ? row->Tiles.Smallest
+                            : row->Tiles.Encode;
+    return encode(Flatten(tiles, PackTilePlanar));
 }
 
 std::vector<std::uint8_t> EncodeTilemapBin(const std::vector<TilemapEntry>& tilemap,
                                            std::int32_t tilesWide, CompressionFormat format,
-                                           std::int32_t tileOffset) {
+                                           std::int32_t tileOffset, Encoding encoding) {
     if (!SupportsTilemap(format)) {
         throw std::runtime_error(std::string(CompressionFormatName(format)) +
                                  " doesn't support tilemap data.");
@@ -63,7 +67,10 @@ std::vector<std::uint8_t> EncodeTilemapBin(const std::vector<TilemapEntry>& tile
     // Every index is range-tested, with or without an offset: a word keeps only 9 bits of it, and
     // a map naming tile 512 as tile 0 would show the wrong tiles without a word of warning.
     const Bytes words = Flatten(OffsetTilemapTileIndices(tilemap, tileOffset), PackTilemapEntry);
-    return FindCompressionFormat(format)->Tilemap.Encode(words, tilesWide);
+    const TilemapCodec& codec = FindCompressionFormat(format)->Tilemap;
+    const auto encode =
+        encoding == Encoding::Smallest && codec.Smallest != nullptr ? codec.Smallest : codec.Encode;
+    return encode(words, tilesWide);
 }
 
 void SaveTilesBin(const std::string& path, const std::vector<Tile>& tiles,

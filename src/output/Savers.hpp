@@ -12,12 +12,15 @@
 namespace kestrow {
 
 // The complete contents of a tile file (or of a tilemap file, after the tile offset) in the
-// given format. Throws std::runtime_error when the format cannot hold the data, the offset
-// leaves the 9-bit range or the encoder refuses the input.
-std::vector<std::uint8_t> EncodeTilesBin(const std::vector<Tile>& tiles, CompressionFormat format);
+// given format, by its default encoder or, with Encoding::Smallest, by its encoder of the
+// smallest stream where it has one. Throws std::runtime_error when the format cannot hold the
+// data, the offset leaves the 9-bit range or the encoder refuses the input.
+std::vector<std::uint8_t> EncodeTilesBin(const std::vector<Tile>& tiles, CompressionFormat format,
+                                         Encoding encoding = Encoding::Default);
 std::vector<std::uint8_t> EncodeTilemapBin(const std::vector<TilemapEntry>& tilemap,
                                            std::int32_t tilesWide, CompressionFormat format,
-                                           std::int32_t tileOffset);
+                                           std::int32_t tileOffset,
+                                           Encoding encoding = Encoding::Default);
 
 // Encode the tiles (or the tilemap, after the tile offset) in the given format and write the
 // complete file in one piece. Every refusal happens before the file is opened. Throws

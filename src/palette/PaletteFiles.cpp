@@ -1,6 +1,7 @@
 #include "palette/PaletteFiles.hpp"
 
 #include "base/Files.hpp"
+#include "base/Platform.hpp"
 #include "base/Text.hpp"
 #include "palette/Palette.hpp"
 
@@ -281,7 +282,7 @@ std::optional<Color> ParseHexColour(const std::string& text) {
 PaletteFile ParsePaletteFile(const Bytes& contents, const std::string& path,
                              std::optional<PaletteFormat> kestrowFormat) {
     PaletteFile palette;
-    const std::string extension = ToLowerAscii(std::filesystem::path(path).extension().string());
+    const std::string extension = ToLowerAscii(Utf8FromPath(PathFromUtf8(path).extension()));
     if (kestrowFormat) {
         palette.Colours = DecodePaletteBin(contents, *kestrowFormat);
         if (std::optional<std::string> doubt =

@@ -4,6 +4,7 @@
 
 #include "base/Console.hpp"
 #include "base/Files.hpp"
+#include "base/Platform.hpp"
 #include "base/Text.hpp"
 #include "frontend/CommandLine.hpp"
 #include "frontend/ExtractionOptions.hpp"
@@ -231,7 +232,7 @@ int Prepare(const PrepareArgs& args) {
     } catch (const std::exception&) {
         if (!args.PreviewPath.empty()) {
             std::error_code ignored;
-            std::filesystem::remove(args.PreviewPath, ignored);
+            std::filesystem::remove(PathFromUtf8(args.PreviewPath), ignored);
         }
         throw;
     }

@@ -1,5 +1,6 @@
+#include "base/Platform.hpp"
 #include "prepare/RunPrepare.hpp"
 
 int main(int argc, char** argv) {
-    return kestrow::RunPrepare(argc, argv);
+    return kestrow::RunProgramMain(argc, argv, kestrow::RunPrepare);
 }

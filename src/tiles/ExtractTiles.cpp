@@ -8,84 +8,80 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 namespace kestrow {
 namespace {
 
-// Duplicate-index keys: the pixels of one 8x8 tile, or of one 8x16 sprite block (upper tile
-// followed by lower tile). Row y of a block is bytes 8y to 8y+7, column 0 first.
-using TilePixels = std::array<std::uint8_t, 64>;
-using SpritePixels = std::array<std::uint8_t, 128>;
+// Duplicate-index keys: a block as one 64-bit word per 8-pixel row, holding the row's pixels as
+// they lie in memory. Mirroring left-right is then a byte reversal of every word, and mirroring
+// top-bottom the words in reverse order. An 8x8 tile is 8 words; an 8x16 sprite block is 16, its
+// upper tile first.
+using TilePixels = std::array<std::uint64_t, 8>;
+using SpritePixels = std::array<std::uint64_t, 16>;
 
-constexpr std::uint64_t FnvOffsetBasis = 0xCBF29CE484222325ull;
-constexpr std::uint64_t FnvPrime = 0x100000001B3ull;
+static_assert(sizeof(Tile) == 64, "a tile's rows are read and written as eight 8-byte words");
 
-// 64-bit FNV-1a of a block and of its three mirror variants. It only spreads keys over the
-// index; no output depends on it.
-struct BlockHashes {
-    std::uint64_t Exact = FnvOffsetBasis;
-    std::uint64_t LeftRight = FnvOffsetBasis;
-    std::uint64_t TopBottom = FnvOffsetBasis;
-    std::uint64_t Both = FnvOffsetBasis;
-};
-
-template <std::size_t N>
-std::uint64_t HashFnv1a(const std::array<std::uint8_t, N>& pixels) {
-    std::uint64_t hash = FnvOffsetBasis;
-    for (std::uint8_t byte : pixels) {
-        hash = (hash ^ byte) * FnvPrime;
-    }
-    return hash;
+std::uint64_t ReverseBytes(std::uint64_t word) {
+    return __builtin_bswap64(word);
 }
 
-// The hash of one key, for lookups without mirror variants.
+// The hashes of a block and of its three mirror variants. They only spread keys over the index;
+// no output depends on them.
+struct BlockHashes {
+    std::uint64_t Exact = 0;
+    std::uint64_t LeftRight = 0;
+    std::uint64_t TopBottom = 0;
+    std::uint64_t Both = 0;
+};
+
+// A variant's hash is its row words read as the digits of a number in this base (modulo
+// 2^64), mixed.
+constexpr std::uint64_t HashBase = 0x9E3779B97F4A7C15ull;
+
+// Spreads every bit of a sum over the whole word, high bits (the slot) and low bits (the
+// bits kept in the slot) alike.
+std::uint64_t MixHash(std::uint64_t sum) {
+    sum ^= sum >> 32;
+    sum *= 0xD6E8FEB86659FD93ull;
+    return sum ^ (sum >> 32);
+}
+
+// The exact block and the top-bottom mirror read the row words forwards and backwards; the
+// left-right mirror and the half turn read their byte reversals the same two ways.
+template <std::size_t Rows>
+BlockHashes HashBlock(const std::array<std::uint64_t, Rows>& rows, bool withMirrors) {
+    BlockHashes sums;
+    for (std::size_t row = 0; row < Rows; ++row) {
+        sums.Exact = (sums.Exact + rows[row]) * HashBase;
+    }
+    if (!withMirrors) {
+        return BlockHashes{MixHash(sums.Exact)};
+    }
+    for (std::size_t row = 0; row < Rows; ++row) {
+        const std::uint64_t upsideDown = rows[Rows - 1 - row];
+        sums.LeftRight = (sums.LeftRight + ReverseBytes(rows[row])) * HashBase;
+        sums.TopBottom = (sums.TopBottom + upsideDown) * HashBase;
+        sums.Both = (sums.Both + ReverseBytes(upsideDown)) * HashBase;
+    }
+    return BlockHashes{MixHash(sums.Exact), MixHash(sums.LeftRight), MixHash(sums.TopBottom),
+                       MixHash(sums.Both)};
+}
+
+// The hash functors of the two block sizes; without mirror variants only Exact is computed.
 struct TilePixelsHash {
-    std::uint64_t operator()(const TilePixels& pixels) const { return HashFnv1a(pixels); }
+    BlockHashes operator()(const TilePixels& rows, bool withMirrors) const {
+        return HashBlock(rows, withMirrors);
+    }
 };
 
 struct SpritePixelsHash {
-    std::uint64_t operator()(const SpritePixels& pixels) const { return HashFnv1a(pixels); }
+    BlockHashes operator()(const SpritePixels& rows, bool withMirrors) const {
+        return HashBlock(rows, withMirrors);
+    }
 };
-
-// Blocks hashed side by side (below); enough to keep the multiplier busy, few enough to stay in
-// the first-level cache however wide the image.
-constexpr std::int32_t BlocksPerBatch = 64;
-
-// The hashes of a batch of blocks. Each hash is a chain of dependent multiplications, one per
-// byte; running the chains of a whole batch side by side lets the processor overlap them, where
-// hashing one block after the other leaves it waiting on each multiplication.
-template <std::size_t N>
-void HashFnv1aEach(const std::vector<std::array<std::uint8_t, N>>& blocks,
-                   std::vector<std::uint64_t>& hashes) {
-    hashes.assign(blocks.size(), FnvOffsetBasis);
-    for (std::size_t byte = 0; byte < N; ++byte) {
-        for (std::size_t block = 0; block < blocks.size(); ++block) {
-            hashes[block] = (hashes[block] ^ blocks[block][byte]) * FnvPrime;
-        }
-    }
-}
-
-// The variants are hashed as the byte sequences they are (rows reversed, row order reversed, or
-// both) without building them. The four chains are independent, so one pass computes them for
-// about the cost of one.
-template <std::size_t N>
-BlockHashes HashFnv1aWithMirrors(const std::array<std::uint8_t, N>& pixels) {
-    constexpr std::size_t rows = N / 8;
-    BlockHashes hashes;
-    for (std::size_t row = 0; row < rows; ++row) {
-        const std::uint8_t* forward = pixels.data() + 8 * row;
-        const std::uint8_t* upsideDown = pixels.data() + 8 * (rows - 1 - row);
-        for (std::size_t column = 0; column < 8; ++column) {
-            hashes.Exact = (hashes.Exact ^ forward[column]) * FnvPrime;
-            hashes.LeftRight = (hashes.LeftRight ^ forward[7 - column]) * FnvPrime;
-            hashes.TopBottom = (hashes.TopBottom ^ upsideDown[column]) * FnvPrime;
-            hashes.Both = (hashes.Both ^ upsideDown[7 - column]) * FnvPrime;
-        }
-    }
-    return hashes;
-}
 
 // The 8x8 block whose top-left pixel is at (8 * blockX, 8 * blockY); pixels outside the image
 // read as index 0.
@@ -110,143 +106,195 @@ Tile ExtractBlock(const IndexedImage& image, std::int32_t blockX, std::int32_t b
     return tile;
 }
 
-// The duplicate index: a hash table from block contents to block number (block k is stored as
-// tiles k * tilesPerBlock onwards). The stored tiles are the keys, so the table itself holds
-// only, per slot, the block number plus one (0: empty) and 32 bits of the hash, which settle
-// almost every probe without touching the tiles. Open addressing with linear probing, at most
-// half full, keeps each lookup to one or two cache lines however many blocks are stored.
-struct IndexSlot {
-    std::uint32_t HashBits = 0;
-    std::uint32_t BlockPlusOne = 0;
-};
-
-struct BlockIndex {
-    std::vector<IndexSlot> Slots;
-    std::vector<std::uint64_t> BlockHashes; // per block, for rebuilding at a larger size
-    int SizeLog2 = 0;
-};
-
-// 2048 slots: room for 1024 blocks before the first growth.
-constexpr int InitialIndexSizeLog2 = 11;
-
-std::size_t HomeSlot(const BlockIndex& index, std::uint64_t hash) {
-    // Fibonacci hashing: the top bits of the product depend on every bit of the hash.
-    return static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ull) >> (64 - index.SizeLog2));
-}
-
-void PlaceBlock(BlockIndex& index, std::uint64_t hash, std::uint32_t block) {
-    const std::size_t mask = index.Slots.size() - 1;
-    std::size_t slot = HomeSlot(index, hash);
-    while (index.Slots[slot].BlockPlusOne != 0) {
-        slot = (slot + 1) & mask;
+// The rows of the block of Rows / 8 tiles stacked from the 8x8 block (blockX, blockY) down. A
+// block wholly inside the image is read straight from its rows; one cut off by the right or
+// bottom edge is read tile by tile, padded.
+template <std::size_t Rows>
+void ReadBlockRows(const IndexedImage& image, std::int32_t blockX, std::int32_t blockY,
+                   std::array<std::uint64_t, Rows>& rows) {
+    const std::int64_t left = 8 * static_cast<std::int64_t>(blockX);
+    const std::int64_t top = 8 * static_cast<std::int64_t>(blockY);
+    if (left + 8 <= image.Width && top + static_cast<std::int64_t>(Rows) <= image.Height) {
+        const std::uint8_t* source =
+            image.Pixels.data() + static_cast<std::size_t>(top * image.Width + left);
+        for (std::size_t row = 0; row < Rows; ++row) {
+            std::memcpy(&rows[row], source + row * static_cast<std::size_t>(image.Width), 8);
+        }
+        return;
     }
-    index.Slots[slot] = IndexSlot{static_cast<std::uint32_t>(hash), block + 1};
-}
-
-void ResizeIndex(BlockIndex& index, int sizeLog2) {
-    index.SizeLog2 = sizeLog2;
-    ReserveLarge(index.Slots, std::size_t{1} << sizeLog2);
-    index.Slots.assign(std::size_t{1} << sizeLog2, IndexSlot{});
-    for (std::size_t block = 0; block < index.BlockHashes.size(); ++block) {
-        PlaceBlock(index, index.BlockHashes[block], static_cast<std::uint32_t>(block));
+    for (std::size_t part = 0; part < Rows / 8; ++part) {
+        const Tile tile = ExtractBlock(image, blockX, blockY + static_cast<std::int32_t>(part));
+        std::memcpy(&rows[8 * part], tile.Pixels.data(), 64);
     }
 }
 
-// Mirror variants of a block of 8-pixel rows.
-template <std::size_t N>
-std::array<std::uint8_t, N> MirrorLeftRight(const std::array<std::uint8_t, N>& pixels) {
-    std::array<std::uint8_t, N> mirrored;
-    for (std::size_t row = 0; row < N; row += 8) {
-        std::reverse_copy(pixels.begin() + row, pixels.begin() + row + 8, mirrored.begin() + row);
+// The rows of stored block `block`: tiles block * Rows / 8 onwards.
+template <std::size_t Rows>
+void ReadStoredBlock(const std::vector<Tile>& tiles, std::size_t block,
+                     std::array<std::uint64_t, Rows>& rows) {
+    for (std::size_t part = 0; part < Rows / 8; ++part) {
+        std::memcpy(&rows[8 * part], tiles[block * (Rows / 8) + part].Pixels.data(), 64);
     }
-    return mirrored;
 }
 
-template <std::size_t N>
-std::array<std::uint8_t, N> MirrorTopBottom(const std::array<std::uint8_t, N>& pixels) {
-    std::array<std::uint8_t, N> mirrored;
-    for (std::size_t row = 0; row < N; row += 8) {
-        std::copy_n(pixels.begin() + row, 8, mirrored.end() - row - 8);
+template <std::size_t Rows>
+void StoreBlock(std::vector<Tile>& tiles, const std::array<std::uint64_t, Rows>& rows) {
+    for (std::size_t part = 0; part < Rows / 8; ++part) {
+        Tile& tile = tiles.emplace_back();
+        std::memcpy(tile.Pixels.data(), &rows[8 * part], 64);
     }
-    return mirrored;
 }
 
-template <std::size_t N>
-std::array<std::uint8_t, N> MirrorBoth(const std::array<std::uint8_t, N>& pixels) {
-    std::array<std::uint8_t, N> mirrored;
-    std::reverse_copy(pixels.begin(), pixels.end(), mirrored.begin());
-    return mirrored;
-}
-
-template <std::size_t N>
-std::array<std::uint8_t, N> Mirror(const std::array<std::uint8_t, N>& pixels, bool hFlip,
-                                   bool vFlip) {
-    if (hFlip && vFlip) {
-        return MirrorBoth(pixels);
-    }
-    if (hFlip) {
-        return MirrorLeftRight(pixels);
-    }
-    return vFlip ? MirrorTopBottom(pixels) : pixels;
-}
-
-template <std::size_t N>
-bool BlockHolds(const std::vector<Tile>& tiles, std::uint32_t block,
-                const std::array<std::uint8_t, N>& pixels) {
-    constexpr std::size_t tilesPerBlock = N / 64;
-    for (std::size_t part = 0; part < tilesPerBlock; ++part) {
-        if (std::memcmp(tiles[block * tilesPerBlock + part].Pixels.data(),
-                        pixels.data() + 64 * part, 64) != 0) {
+// Whether stored block `block` equals the given rows drawn with the given flips.
+template <std::size_t Rows>
+bool BlockHolds(const std::vector<Tile>& tiles, std::size_t block,
+                const std::array<std::uint64_t, Rows>& rows, bool hFlip, bool vFlip) {
+    std::array<std::uint64_t, Rows> stored;
+    ReadStoredBlock(tiles, block, stored);
+    for (std::size_t row = 0; row < Rows; ++row) {
+        const std::uint64_t word = rows[vFlip ? Rows - 1 - row : row];
+        if (stored[row] != (hFlip ? ReverseBytes(word) : word)) {
             return false;
         }
     }
     return true;
 }
 
-// The number of the stored block that equals `pixels` drawn with the given flips, or -1; `hash`
-// is the hash of that flipped content. The flipped content itself is built only when a slot's
-// hash bits agree, which for a block not stored is almost never.
-template <std::size_t N>
-std::int64_t FindBlock(const BlockIndex& index, const std::vector<Tile>& tiles, std::uint64_t hash,
-                       const std::array<std::uint8_t, N>& pixels, bool hFlip, bool vFlip) {
+// The duplicate index: a hash table from block contents to block number (block k is stored as
+// tiles k * tilesPerBlock onwards). The stored tiles are the keys, so the table itself holds
+// only, per slot, the block number plus one (0: empty) and 32 bits of the block's exact hash,
+// which settle almost every probe without touching the tiles. Open addressing with linear
+// probing, at most half full, keeps each lookup to one or two cache lines.
+//
+// With mirror variants a block's slot comes from the sum of its four variants' hashes, the same
+// for a block and for each of its mirror images, so one probe sequence finds the stored block
+// equal to any variant.
+struct IndexSlot {
+    std::uint32_t HashBits = 0;
+    std::uint32_t BlockPlusOne = 0;
+};
+
+struct IndexedBlock {
+    std::uint64_t Home = 0;
+    std::uint32_t HashBits = 0;
+};
+
+struct BlockIndex {
+    std::vector<IndexSlot> Slots;
+    std::vector<IndexedBlock> Blocks; // per block, for rebuilding at a larger size
+    int SizeLog2 = 0;
+};
+
+// 2048 slots: room for 1024 blocks before the first growth.
+constexpr int InitialIndexSizeLog2 = 11;
+
+// Blocks read and hashed ahead of their lookups (below): enough to hide the wait for their
+// slots, few enough to stay in the first-level cache however wide the image.
+constexpr std::int32_t BlocksPerBatch = 64;
+
+std::uint64_t HomeHash(const BlockHashes& hashes, bool mirror) {
+    return mirror ? hashes.Exact + hashes.LeftRight + hashes.TopBottom + hashes.Both : hashes.Exact;
+}
+
+std::size_t HomeSlot(const BlockIndex& index, std::uint64_t home) {
+    return static_cast<std::size_t>(home >> (64 - index.SizeLog2));
+}
+
+std::size_t HomeSlot(const BlockIndex& index, const BlockHashes& hashes, bool mirror) {
+    return HomeSlot(index, HomeHash(hashes, mirror));
+}
+
+void PlaceBlock(BlockIndex& index, const IndexedBlock& entry, std::uint32_t block) {
     const std::size_t mask = index.Slots.size() - 1;
-    const auto hashBits = static_cast<std::uint32_t>(hash);
-    for (std::size_t slot = HomeSlot(index, hash);; slot = (slot + 1) & mask) {
-        const IndexSlot& entry = index.Slots[slot];
-        if (entry.BlockPlusOne == 0) {
-            return -1;
-        }
-        if (entry.HashBits == hashBits &&
-            BlockHolds(tiles, entry.BlockPlusOne - 1, Mirror(pixels, hFlip, vFlip))) {
-            return entry.BlockPlusOne - 1;
-        }
+    std::size_t slot = HomeSlot(index, entry.Home);
+    while (index.Slots[slot].BlockPlusOne != 0) {
+        slot = (slot + 1) & mask;
+    }
+    index.Slots[slot] = IndexSlot{entry.HashBits, block + 1};
+}
+
+void ResizeIndex(BlockIndex& index, int sizeLog2) {
+    index.SizeLog2 = sizeLog2;
+    ReserveLarge(index.Slots, std::size_t{1} << sizeLog2);
+    index.Slots.assign(std::size_t{1} << sizeLog2, IndexSlot{});
+    for (std::size_t block = 0; block < index.Blocks.size(); ++block) {
+        PlaceBlock(index, index.Blocks[block], static_cast<std::uint32_t>(block));
     }
 }
 
-void AddBlock(BlockIndex& index, std::uint64_t hash) {
-    const auto block = static_cast<std::uint32_t>(index.BlockHashes.size());
-    index.BlockHashes.push_back(hash);
-    if (2 * index.BlockHashes.size() > index.Slots.size()) {
+void AddBlock(BlockIndex& index, const BlockHashes& hashes, bool mirror) {
+    const auto block = static_cast<std::uint32_t>(index.Blocks.size());
+    const IndexedBlock entry{HomeHash(hashes, mirror), static_cast<std::uint32_t>(hashes.Exact)};
+    index.Blocks.push_back(entry);
+    if (2 * index.Blocks.size() > index.Slots.size()) {
         ResizeIndex(index, index.SizeLog2 + 1);
     } else {
-        PlaceBlock(index, hash, block);
+        PlaceBlock(index, entry, block);
+    }
+}
+
+struct Match {
+    std::int64_t Block = -1;
+    bool HFlip = false;
+    bool VFlip = false;
+};
+
+// The stored block that equals the given rows as they are or, when asked, as a mirror variant.
+// Exact, left-right, top-bottom, both: the first variant in this order that any stored block
+// equals decides, and among equal stored blocks the first stored. Equal contents share a probe
+// sequence, in which the earlier block always stands first (slots are never freed, and a
+// rebuild places blocks in order), so the first slot holding a variant names the first block.
+template <std::size_t Rows>
+Match FindBlock(const BlockIndex& index, const std::vector<Tile>& tiles,
+                const std::array<std::uint64_t, Rows>& rows, const BlockHashes& hashes,
+                bool mirror) {
+    const std::uint32_t variantBits[] = {
+        static_cast<std::uint32_t>(hashes.Exact), static_cast<std::uint32_t>(hashes.LeftRight),
+        static_cast<std::uint32_t>(hashes.TopBottom), static_cast<std::uint32_t>(hashes.Both)};
+    // The best mirror variant found so far (1 left-right, 2 top-bottom, 3 both; 4 none). Only an
+    // exact match or a better variant further along the probe sequence can replace it.
+    std::size_t best = 4;
+    Match match;
+    const std::size_t tried = mirror ? 4 : 1;
+    const std::size_t mask = index.Slots.size() - 1;
+    for (std::size_t slot = HomeSlot(index, hashes, mirror);; slot = (slot + 1) & mask) {
+        const IndexSlot entry = index.Slots[slot];
+        if (entry.BlockPlusOne == 0) {
+            return match;
+        }
+        const std::size_t block = entry.BlockPlusOne - 1;
+        if (entry.HashBits == variantBits[0] && BlockHolds(tiles, block, rows, false, false)) {
+            return Match{static_cast<std::int64_t>(block)};
+        }
+        for (std::size_t v = 1; v < std::min(best, tried); ++v) {
+            const bool hFlip = v != 2;
+            const bool vFlip = v != 1;
+            if (entry.HashBits == variantBits[v] && BlockHolds(tiles, block, rows, hFlip, vFlip)) {
+                best = v;
+                match = Match{static_cast<std::int64_t>(block), hFlip, vFlip};
+                break;
+            }
+        }
     }
 }
 
 // Scans the grid of blocks, each tilesPerBlock 8x8 tiles stacked vertically, row by row, and
-// stores each new block content as that many consecutive tiles after the known ones.
+// stores each new block content as that many consecutive tiles after the known ones. Each cell
+// is read once, straight from the image rows, and its tilemap entry written once.
 template <typename Pixels, typename PixelsHash>
 TileSet ExtractBlocks(std::vector<Tile> knownTiles, const IndexedImage& image,
                       bool removeDuplicates, bool mirror, bool spritePalette,
                       bool inFrontOfSprites) {
-    constexpr std::int32_t tilesPerBlock = static_cast<std::int32_t>(sizeof(Pixels) / 64);
-    constexpr std::int64_t blockHeight = 8 * tilesPerBlock;
+    constexpr std::size_t rowsPerBlock = std::tuple_size_v<Pixels>;
+    constexpr std::int32_t tilesPerBlock = static_cast<std::int32_t>(rowsPerBlock / 8);
+    constexpr std::int64_t blockHeight = static_cast<std::int64_t>(rowsPerBlock);
     if (knownTiles.size() % tilesPerBlock != 0) {
         throw std::runtime_error("8x16 sprite blocks are pairs of tiles, so the tiles before them "
                                  "must be whole pairs too, but there are " +
                                  std::to_string(knownTiles.size()) + ".");
     }
     const std::size_t knownBlocks = knownTiles.size() / tilesPerBlock;
+    const bool withMirrors = removeDuplicates && mirror;
 
     TileSet set;
     set.Tiles = std::move(knownTiles);
@@ -256,7 +304,6 @@ TileSet ExtractBlocks(std::vector<Tile> knownTiles, const IndexedImage& image,
     const std::size_t cells =
         static_cast<std::size_t>(set.TilesWide) * static_cast<std::size_t>(set.TilesHigh);
     ReserveLarge(set.Tilemap, cells);
-    set.Tilemap.resize(cells, TilemapEntry{0, false, false, spritePalette, inFrontOfSprites});
 
     // However many blocks turn out distinct, there are never more than cells. Reserving that
     // many up front costs only address space (no more than one byte per image pixel, padded to
@@ -264,82 +311,52 @@ TileSet ExtractBlocks(std::vector<Tile> knownTiles, const IndexedImage& image,
     ReserveLarge(set.Tiles, set.Tiles.size() + cells * tilesPerBlock);
     BlockIndex index;
     if (removeDuplicates) {
-        ReserveLarge(index.BlockHashes, knownBlocks + cells);
+        ReserveLarge(index.Blocks, knownBlocks + cells);
         ResizeIndex(index, InitialIndexSizeLog2);
-        // Known blocks that are equal are all indexed: equal contents share a probe sequence, in
-        // which the earlier block always stands first (slots are never freed, and a rebuild
-        // places blocks in order), so a lookup names the first of them.
+        // Known blocks that are equal are all indexed; a lookup names the first of them.
         Pixels known;
         for (std::size_t block = 0; block < knownBlocks; ++block) {
-            for (std::int32_t part = 0; part < tilesPerBlock; ++part) {
-                const Tile& tile = set.Tiles[block * tilesPerBlock + part];
-                std::copy(tile.Pixels.begin(), tile.Pixels.end(), known.begin() + 64 * part);
-            }
-            AddBlock(index, PixelsHash{}(known));
+            ReadStoredBlock(set.Tiles, block, known);
+            AddBlock(index, PixelsHash{}(known, withMirrors), withMirrors);
         }
     }
 
-    // Finds a block among the stored ones, as it is and then (when asked) as each mirror variant,
-    // or stores it after them; sets the cell's entry either way. `exactHash` is the block's hash
-    // when it was hashed with its batch.
-    const auto placeBlock = [&](const Pixels& block, std::uint64_t exactHash, TilemapEntry& entry) {
-        BlockHashes hashes;
-        if (removeDuplicates) {
-            hashes = mirror ? HashFnv1aWithMirrors(block) : BlockHashes{exactHash};
-            // Exact, left-right, top-bottom, both: tried in this order, the first variant found
-            // decides.
-            const struct {
-                std::uint64_t Hash;
-                bool HFlip;
-                bool VFlip;
-            } variants[] = {
-                {hashes.Exact, false, false},
-                {hashes.LeftRight, true, false},
-                {hashes.TopBottom, false, true},
-                {hashes.Both, true, true},
-            };
-            const std::size_t tried = mirror ? 4 : 1;
-            for (std::size_t v = 0; v < tried; ++v) {
-                const std::int64_t match = FindBlock(index, set.Tiles, variants[v].Hash, block,
-                                                     variants[v].HFlip, variants[v].VFlip);
-                if (match >= 0) {
-                    entry.TileIndex = static_cast<std::int32_t>(match * tilesPerBlock);
-                    entry.HFlip = variants[v].HFlip;
-                    entry.VFlip = variants[v].VFlip;
-                    return;
-                }
-            }
-            AddBlock(index, hashes.Exact);
-        }
-        entry.TileIndex = static_cast<std::int32_t>(set.Tiles.size());
-        for (std::int32_t part = 0; part < tilesPerBlock; ++part) {
-            Tile& tile = set.Tiles.emplace_back();
-            std::copy_n(block.begin() + 64 * part, 64, tile.Pixels.begin());
-        }
+    // Blocks are read and hashed a batch at a time along a grid row, and the home slot of each
+    // is fetched into the cache then; by the time the blocks are looked up, one by one in scan
+    // order, their slots are at hand instead of each lookup waiting for memory.
+    struct ReadBlock {
+        Pixels Rows;
+        BlockHashes Hashes;
     };
-
-    // Blocks are read a batch at a time along a grid row and, without mirror variants, hashed a
-    // batch at a time; then they are looked up one by one in scan order. With mirror variants the
-    // four hashes of one block are already independent chains, computed together per block.
-    std::vector<Pixels> batch;
-    std::vector<std::uint64_t> batchHashes;
-    std::size_t cell = 0;
+    std::vector<ReadBlock> batch(static_cast<std::size_t>(BlocksPerBatch));
     for (std::int32_t ty = 0; ty < set.TilesHigh; ++ty) {
         for (std::int32_t first = 0; first < set.TilesWide; first += BlocksPerBatch) {
-            batch.resize(static_cast<std::size_t>(std::min(BlocksPerBatch, set.TilesWide - first)));
-            for (std::size_t b = 0; b < batch.size(); ++b) {
-                const auto tx = static_cast<std::int32_t>(first + b);
-                for (std::int32_t part = 0; part < tilesPerBlock; ++part) {
-                    const Tile tile = ExtractBlock(image, tx, tilesPerBlock * ty + part);
-                    std::copy(tile.Pixels.begin(), tile.Pixels.end(), batch[b].begin() + 64 * part);
+            const std::int32_t count = std::min(BlocksPerBatch, set.TilesWide - first);
+            for (std::int32_t b = 0; b < count; ++b) {
+                ReadBlock& block = batch[static_cast<std::size_t>(b)];
+                ReadBlockRows(image, first + b, tilesPerBlock * ty, block.Rows);
+                if (removeDuplicates) {
+                    block.Hashes = PixelsHash{}(block.Rows, withMirrors);
+                    __builtin_prefetch(&index.Slots[HomeSlot(index, block.Hashes, withMirrors)]);
                 }
             }
-            if (removeDuplicates && !mirror) {
-                HashFnv1aEach(batch, batchHashes);
-            }
-            for (std::size_t b = 0; b < batch.size(); ++b, ++cell) {
-                placeBlock(batch[b], removeDuplicates && !mirror ? batchHashes[b] : 0,
-                           set.Tilemap[cell]);
+            for (std::int32_t b = 0; b < count; ++b) {
+                const ReadBlock& block = batch[static_cast<std::size_t>(b)];
+                TilemapEntry& entry = set.Tilemap.emplace_back(
+                    TilemapEntry{0, false, false, spritePalette, inFrontOfSprites});
+                if (removeDuplicates) {
+                    const Match match =
+                        FindBlock(index, set.Tiles, block.Rows, block.Hashes, withMirrors);
+                    if (match.Block >= 0) {
+                        entry.TileIndex = static_cast<std::int32_t>(match.Block * tilesPerBlock);
+                        entry.HFlip = match.HFlip;
+                        entry.VFlip = match.VFlip;
+                        continue;
+                    }
+                    AddBlock(index, block.Hashes, withMirrors);
+                }
+                entry.TileIndex = static_cast<std::int32_t>(set.Tiles.size());
+                StoreBlock(set.Tiles, block.Rows);
             }
         }
     }

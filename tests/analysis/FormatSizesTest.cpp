@@ -38,8 +38,14 @@ TEST(MeasureFormatSizes, ListsEveryFormatOnceSmallestFirstThenRefusals) {
                 return size.Format == format.Format;
             });
         };
-        EXPECT_EQ(rows(table.Tiles), SupportsTiles(format.Format) ? 1 : 0);
-        EXPECT_EQ(rows(table.Tilemap), SupportsTilemap(format.Format) ? 1 : 0);
+        // A second row for the format's smallest encoding, where it has one.
+        const auto expected = [&](FormatContents contents) {
+            return !SupportsContents(format.Format, contents)     ? 0
+                   : HasSmallestEncoding(format.Format, contents) ? 2
+                                                                  : 1;
+        };
+        EXPECT_EQ(rows(table.Tiles), expected(FormatContents::Tiles));
+        EXPECT_EQ(rows(table.Tilemap), expected(FormatContents::Tilemap));
     }
     for (const auto* sizes : {&table.Tiles, &table.Tilemap}) {
         bool refusalSeen = false;
@@ -51,6 +57,19 @@ TEST(MeasureFormatSizes, ListsEveryFormatOnceSmallestFirstThenRefusals) {
             EXPECT_FALSE(refusalSeen && size.Bytes) << "a size after a refusal";
             if (i > 0 && size.Bytes && (*sizes)[i - 1].Bytes) {
                 EXPECT_LE(*(*sizes)[i - 1].Bytes, *size.Bytes);
+            }
+        }
+    }
+    // The smallest encoding is never larger than the default one.
+    for (const auto* sizes : {&table.Tiles, &table.Tilemap}) {
+        for (const FormatSize& best : *sizes) {
+            if (best.Encoding == Encoding::Smallest) {
+                const auto plain =
+                    std::find_if(sizes->begin(), sizes->end(), [&](const FormatSize& s) {
+                        return s.Format == best.Format && s.Encoding == Encoding::Default;
+                    });
+                ASSERT_NE(plain, sizes->end());
+                EXPECT_LE(*best.Bytes, *plain->Bytes) << CompressionFormatName(best.Format);
             }
         }
     }

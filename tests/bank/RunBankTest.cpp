@@ -3,6 +3,7 @@
 // a tile is 8 rows of 4 bitplane bytes (leftmost pixel in bit 7), a tilemap word is little-endian
 // with the tile number in bits 0-8, the left-right flip in bit 9 and the top-bottom flip in bit 10.
 #include "output/Savers.hpp"
+#include "readback/DecodeOutputs.hpp"
 #include "support/ProgramErrors.hpp"
 #include "support/TestFiles.hpp"
 
@@ -143,6 +144,41 @@ TEST_F(BankProgram, BaseTilesAreNumberedFirstAndLeftOutOfTheTileFile) {
     // Tile numbers from 256: base tiles 256 and 257, the new tile 258.
     EXPECT_EQ(test::ReadFileBytes(Dir.File("one.bin")), Le({0x0102, 0x0101, 0x0700}));
     EXPECT_EQ(test::ReadFileBytes(Dir.File("two.bin")), Le({0x0102, 0x0301}));
+}
+
+// --best writes the same format by its encoder of the smallest stream: the files decode to what
+// the default encoding decodes to, and are never larger.
+TEST_F(BankProgram, BestWritesTheSameDataInTheSmallestStream) {
+    WriteImage(Dir.File("a.bmp"), 4,
+               {TopLeft, SecondRed, BlueDot, TopRight, Blank, BlueDot, TopLeft, BlueDotTurned});
+    for (const std::string format : {"aplib", "zx7", "stc4"}) {
+        SCOPED_TRACE(format);
+        const std::vector<std::string> args = {"a.bmp",
+                                               "--tiles-format",
+                                               format,
+                                               "--tilemaps",
+                                               "m.bin",
+                                               "--tilemap-format",
+                                               format == "stc4" ? "stm" : format};
+        std::vector<std::string> plain = args;
+        plain.insert(plain.end(), {"--tiles", "plain.t"});
+        plain[4] = "plain.m";
+        std::vector<std::string> best = args;
+        best.insert(best.end(), {"--tiles", "best.t", "--best"});
+        best[4] = "best.m";
+        ASSERT_EQ(RunBank(plain, Dir.Path()).ExitStatus, 0);
+        ASSERT_EQ(RunBank(best, Dir.Path()).ExitStatus, 0);
+        const CompressionFormat tilesFormat = *ParseCompressionFormat(format);
+        const CompressionFormat mapFormat = *ParseCompressionFormat(args[6]);
+        EXPECT_EQ(DecodeTilesBin(test::ReadFileBytes(Dir.File("best.t")), tilesFormat),
+                  DecodeTilesBin(test::ReadFileBytes(Dir.File("plain.t")), tilesFormat));
+        EXPECT_EQ(DecodeTilemapBin(test::ReadFileBytes(Dir.File("best.m")), mapFormat).Entries,
+                  DecodeTilemapBin(test::ReadFileBytes(Dir.File("plain.m")), mapFormat).Entries);
+        EXPECT_LE(std::filesystem::file_size(Dir.File("best.t")),
+                  std::filesystem::file_size(Dir.File("plain.t")));
+        EXPECT_LE(std::filesystem::file_size(Dir.File("best.m")),
+                  std::filesystem::file_size(Dir.File("plain.m")));
+    }
 }
 
 TEST_F(BankProgram, SpriteModeTakesBaseTilesInPairs) {

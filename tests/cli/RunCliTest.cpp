@@ -3,11 +3,17 @@
 #include "support/TestFiles.hpp"
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+#ifndef _WIN32
+#include <cstdlib>
+#include <sys/wait.h>
+#endif
 
 namespace kestrow {
 namespace {
@@ -308,9 +314,9 @@ TEST(RunCli, RunsEveryRequestedStepInOrder) {
           "Couldn't save tiles: Couldn't open file for writing: \n",
           1},
          {{"m.bin", test::Bytes{0x00, 0x00, 0x01, 0x00}}}},
-        {{{"one.bmp", "-savepalette", "/dev/full", "-palettetext", "sms"},
+        {{{"one.bmp", "-savepalette", KESTROW_FULL_DEVICE, "-palettetext", "sms"},
           loadedOne + oneTile + "$00,$3F,$03\n",
-          "Couldn't save palette: Couldn't write file: /dev/full\n",
+          "Couldn't save palette: Couldn't write file: " KESTROW_FULL_DEVICE "\n",
           1},
          {}},
         {{{"one.bmp", "-emit16colours", "-savepalette", "p.bin", "-palettetext", "cl123"},
@@ -383,6 +389,26 @@ TEST(RunCli, RunsEveryRequestedStepInOrder) {
     }
 }
 
+// File names in any script and with spaces reach the files and the messages as they were given,
+// as UTF-8 (Windows hands a program its arguments in UTF-16).
+TEST(RunCli, TakesFileNamesInAnyScript) {
+    const auto text = [](std::u8string_view utf8) { return std::string(utf8.begin(), utf8.end()); };
+    const std::u8string image = u8"h\u00e9ros \u03a9\u03bc.bmp";
+    const std::u8string tiles = u8"\u6771\u4eac tiles.bin";
+    test::ScratchDir dir;
+    const test::Bytes bmp = test::BuildBmpOf(IndexedImage{1, 1, {{0, 0, 0}}, {0}});
+    std::ofstream(dir.Path() / image, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bmp.data()), static_cast<std::streamsize>(bmp.size()));
+    const test::ProcessResult result =
+        test::RunKestrow({text(image), "-savetiles", text(tiles)}, dir.Path());
+    EXPECT_EQ(result.Out, "Loaded '" + text(image) +
+                              "': 1x1, 1 colours.\n1 unique tile from 1 cell (1x1 grid).\n"
+                              "Saved tiles (Uncompressed) to '" +
+                              text(tiles) + "'.\n");
+    EXPECT_EQ(result.Err, "");
+    EXPECT_EQ(std::filesystem::file_size(dir.Path() / tiles), 32u);
+}
+
 // A save over the source image would destroy it: that save fails, naming the image however it
 // is reached, and the other saves are made.
 TEST(RunCli, RefusesToSaveOverTheSourceImage) {
@@ -434,19 +460,22 @@ TEST(RunCli, FailsWhenStandardOutputCannotBeWritten) {
     test::ScratchDir dir;
     test::WriteFileBytes(dir.File("in.bmp"),
                          test::BuildBmpOf(IndexedImage{1, 1, {{0, 0, 0}}, {0}}));
-    for (const std::string args : {"in.bmp -palettetext sms", "-help"}) {
-        const std::string command = "cd " + test::QuoteForShell(dir.Path().string()) + " && " +
-                                    KESTROW_BINARY " " + args + " >/dev/full 2>err.txt";
-        const int status = std::system(command.c_str());
-        EXPECT_EQ(WEXITSTATUS(status), 1) << args;
-        EXPECT_EQ(test::ReadFileText(dir.File("err.txt")), "Couldn't write to standard output.\n")
-            << args;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"in.bmp", "-palettetext", "sms"}, {"-help"}}) {
+        const test::ProcessResult result =
+            test::RunProgramWithUnwritableOutput(KESTROW_BINARY, args, dir.Path());
+        EXPECT_EQ(result.ExitStatus, 1) << args[0];
+        EXPECT_EQ(result.Err, "Couldn't write to standard output.\n") << args[0];
     }
 }
 
 // A save that a file-size limit cuts short is reported and leaves the earlier file untouched, so a
 // build that runs later does not take a partial file for an up-to-date one.
 TEST(RunCli, KeepsTheEarlierFileWhenASaveIsCutShort) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no file-size limit to cut a save short (base/FilesTest refuses "
+                    "a save while the file is open)";
+#else
     test::ScratchDir dir;
     test::WriteFileBytes(dir.File("in.bmp"),
                          test::BuildBmpOf(IndexedImage{
@@ -461,6 +490,7 @@ TEST(RunCli, KeepsTheEarlierFileWhenASaveIsCutShort) {
     EXPECT_EQ(test::ReadFileText(dir.File("err.txt")),
               "Couldn't save tiles: Couldn't write file: t.bin\n");
     EXPECT_EQ(test::ReadFileBytes(dir.File("t.bin")), (test::Bytes{1, 2, 3}));
+#endif
 }
 
 } // namespace

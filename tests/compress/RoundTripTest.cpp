@@ -2,6 +2,7 @@
 // all codecs and over each codec's own edge inputs.
 
 #include "compress/ApLib.hpp"
+#include "compress/ApLibOptimal.hpp"
 #include "compress/PsGaiden.hpp"
 #include "compress/RawBitplanes.hpp"
 #include "compress/Stc0.hpp"
@@ -329,6 +330,11 @@ const Codec Codecs[] = {
     {"ZX7", [](const Sample& s) { return DecompressZx7(CompressZx7(s.Input)); }, AnyBytes, Itself,
      Zx7EdgeSamples},
     {"aPLib", [](const Sample& s) { return DecompressApLib(CompressApLib(s.Input)); }, AnyBytes,
+     Itself, ApLibEdgeSamples},
+    {"ZX7Long", [](const Sample& s) { return DecompressZx7(CompressZx7Long(s.Input)); }, AnyBytes,
+     Itself, Zx7EdgeSamples},
+    {"aPLibSmallest",
+     [](const Sample& s) { return DecompressApLib(CompressApLibOptimal(s.Input)); }, AnyBytes,
      Itself, ApLibEdgeSamples},
     {"PSGaiden", [](const Sample& s) { return DecompressPsGaiden(CompressPsGaidenTiles(s.Input)); },
      AtMost65535WholeTiles, Itself, PsGaidenEdgeSamples},

@@ -1,5 +1,6 @@
 #include "compress/Zx7.hpp"
 
+#include "support/CorpusTiles.hpp"
 #include "support/TileSamples.hpp"
 #include "support/Zx7Streams.hpp"
 
@@ -7,6 +8,9 @@
 #include <bit>
 #include <gtest/gtest.h>
 #include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace kestrow {
 namespace {
@@ -20,9 +24,9 @@ TEST(CompressZx7, WritesTheExpectedBytes) {
     }
 }
 
-// Fewest bits over every literal/match split with offsets 1 to 2176 and lengths 2 to 255,
-// found by trying every offset at every position.
-std::uint64_t CountCheapestBits(const Bytes& input) {
+// Fewest bits over every literal/match split with offsets 1 to 2176 and lengths 2 to
+// `longestMatch`, found by trying every offset at every position.
+std::uint64_t CountCheapestBits(const Bytes& input, std::size_t longestMatch = 255) {
     std::vector<std::uint64_t> cost(input.size());
     std::vector<std::size_t> run(2177, 0); // bytes matching at offset d, ending at i
     cost[0] = 8;
@@ -31,7 +35,7 @@ std::uint64_t CountCheapestBits(const Bytes& input) {
         std::size_t longest = 0;
         for (std::size_t d = 1; d <= 2176 && d <= i; ++d) {
             run[d] = input[i] == input[i - d] ? run[d] + 1 : 0;
-            const std::size_t usable = std::min<std::size_t>({run[d], i, 255});
+            const std::size_t usable = std::min<std::size_t>({run[d], i, longestMatch});
             longest = std::max(longest, usable);
             if (d <= 128) {
                 longestShort = longest;
@@ -178,6 +182,43 @@ TEST(CompressZx7, WritesTheSameStreamAsTryingEveryOffset) {
     }
     const Bytes tiles = test::TwoColourTileData(300);
     EXPECT_EQ(CompressZx7(tiles), EncodeByTryingEveryOffset(tiles)) << "tile data";
+}
+
+TEST(CompressZx7Long, WritesAMatchLongerThan255BytesAsOne) {
+    // 5A, then flag 1, the length 300 as the gamma code of 299 (eight 0 bits, then 100101011),
+    // offset byte 00 (1 back), and the end marker. Stopping at 255 bytes takes two matches.
+    const Bytes run(301, 0x5A);
+    EXPECT_EQ(CompressZx7Long(run), (Bytes{0x5A, 0x80, 0x4A, 0xE0, 0x00, 0x00, 0x10}));
+    EXPECT_EQ(CompressZx7(run).size(), 9u);
+}
+
+TEST(CompressZx7Long, FindsTheFewestBits) {
+    std::vector<std::pair<std::string, Bytes>> inputs;
+    for (const unsigned alphabet : {2u, 4u, 40u}) {
+        inputs.push_back({"3000 bytes of " + std::to_string(alphabet) + " values",
+                          RandomBytes(3000, alphabet, alphabet)});
+    }
+    inputs.push_back({"runs of 300 to 5000 bytes",
+                      test::Concat({Bytes(300, 0), RandomBytes(40, 1), Bytes(5000, 0x11),
+                                    Bytes(1000, 0x12), RandomBytes(40, 2), Bytes(700, 0)})});
+    Bytes copied = RandomBytes(1500, 3);
+    copied.insert(copied.end(), copied.begin() + 200, copied.begin() + 1100);
+    inputs.push_back({"900 bytes copied from 1300 back", copied});
+    for (const auto& [name, input] : inputs) {
+        EXPECT_EQ(CompressZx7Long(input).size(), (CountCheapestBits(input, 65536) + 25) / 8)
+            << name;
+    }
+}
+
+TEST(CompressZx7Long, IsNeverLargerThanCompressZx7) {
+    for (std::uint32_t seed = 1; seed <= 3; ++seed) {
+        const Bytes input = MixedRepeats(20000, seed);
+        EXPECT_LE(CompressZx7Long(input).size(), CompressZx7(input).size()) << "seed " << seed;
+    }
+    for (const test::CorpusTiles& picture : test::HomebrewTileData()) {
+        EXPECT_LE(CompressZx7Long(picture.Planar).size(), CompressZx7(picture.Planar).size())
+            << picture.Name;
+    }
 }
 
 } // namespace

@@ -6,7 +6,10 @@
 namespace kestrow {
 namespace {
 
+// The formats kestrow has always had keep their values, names and extensions; the values past the
+// catalogue get the fixed answers.
 TEST(FormatCatalogue, AnswersForEveryValueAndOutsideTheEnumeration) {
+    const auto pastTheTable = static_cast<std::int32_t>(CompressionFormatTable().size());
     const struct {
         std::int32_t Value;
         std::string Name;
@@ -18,11 +21,12 @@ TEST(FormatCatalogue, AnswersForEveryValueAndOutsideTheEnumeration) {
         {2, "STC4", "stc4compr", true, false},  {3, "PSGaiden", "psgcompr", true, false},
         {4, "ZX7", "zx7", true, true},          {5, "aPLib", "aPLib", true, true},
         {6, "1bpp raw", "1bpp", true, false},   {7, "2bpp raw", "2bpp", true, false},
-        {8, "STM", "stmcompr", false, true},    {9, "Unknown", "bin", true, false},
+        {8, "STM", "stmcompr", false, true},    {pastTheTable, "Unknown", "bin", true, false},
         {-1, "Unknown", "bin", true, false},    {1000, "Unknown", "bin", true, false},
     };
     for (const auto& c : cases) {
         const auto format = static_cast<CompressionFormat>(c.Value);
+        EXPECT_EQ(FindCompressionFormat(format) != nullptr, c.Name != "Unknown");
         SCOPED_TRACE(c.Value);
         EXPECT_EQ(CompressionFormatName(format), c.Name);
         EXPECT_EQ(CompressionFormatFileExtension(format), c.Extension);

@@ -6,7 +6,9 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <new>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 namespace kestrow {
 namespace {
@@ -100,6 +102,7 @@ TEST(LoadImageLimit, BelievesClaimsUpToTheLimit) {
     EXPECT_EQ(LoadErrorOf(path).rfind("Couldn't decode image: ", 0), 0u);
 }
 
+#ifndef _WIN32
 // The address space this process has mapped, in bytes.
 std::uint64_t MappedBytes() {
     std::ifstream statm("/proc/self/statm");
@@ -123,11 +126,15 @@ std::uint64_t MappedBytes() {
     }
     std::_Exit(2);
 }
+#endif
 
 // When memory runs out inside the decoder, loading fails with the standard allocation failure.
 // The decoder gives up then without a reason of its own, and the reason that a probe of the
 // file's format had left behind ("no SOI", from the JPEG probe) used to stand in the message.
 TEST(LoadImageLimit, DecoderRunningOutOfMemoryIsAnAllocationFailure) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no limit on a process's own address space to run out of";
+#else
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
 #elif defined(__has_feature)
@@ -140,6 +147,7 @@ TEST(LoadImageLimit, DecoderRunningOutOfMemoryIsAnAllocationFailure) {
     // The decoder's first large buffer holds the 8192 x 8193 bytes of inflated rows.
     test::WriteFileBytes(path, GreyPngClaiming(8192, 8192));
     EXPECT_EXIT(LoadWithLittleMemoryLeft(path), testing::ExitedWithCode(0), "");
+#endif
 }
 
 } // namespace

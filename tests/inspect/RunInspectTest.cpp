@@ -158,8 +158,7 @@ TEST_F(InspectProgram, ReportsEachMistakeOnOneLineWithStatus1) {
         {{"check", "a.png", "--tilemap-format", "lz4"},
          "Unknown tilemap format 'lz4' for --tilemap-format."},
         {{"check", "a.png", "--tilemap-format", "psgaiden"},
-         "PSGaiden doesn't hold tilemap data; --tilemap-format takes uncompressed, zx7, aplib or "
-         "stm."},
+         "PSGaiden doesn't hold tilemap data; --tilemap-format takes uncompressed, ..."},
         {{"check", "missing.png"}, "Couldn't load 'missing.png': ..."},
     };
     const Bytes tiles = test::ReadFileBytes(Dir.File("tiles.bin"));

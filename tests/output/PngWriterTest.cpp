@@ -34,7 +34,7 @@ TEST(SavePngRgba, ReportsFilesItCannotWrite) {
         {dir.File("missing/out.png"),
          "Couldn't open file for writing: " + dir.File("missing/out.png")},
         {dir.Path().string(), "Couldn't open file for writing: " + dir.Path().string()},
-        {"/dev/full", "Couldn't write file: /dev/full"},
+        {KESTROW_FULL_DEVICE, "Couldn't write file: " KESTROW_FULL_DEVICE},
     };
     for (const auto& c : cases) {
         try {

@@ -114,7 +114,8 @@ TEST_F(Savers, RefuseBeforeTouchingTheFile) {
     const std::vector<Tile> tiles(2);
     const std::string noCase = " has no case in this switch -- SupportsTiles/SupportsTilemap "
                                "must be out of sync with it.";
-    const auto outside = static_cast<CompressionFormat>(9);
+    // The first value past the catalogue's formats.
+    const auto outside = static_cast<CompressionFormat>(CompressionFormatTable().size());
     const struct {
         std::function<void(const std::string&)> Save;
         std::string Message;
@@ -182,7 +183,7 @@ TEST_F(Savers, ReportPathsThatCannotBeWritten) {
          "Couldn't open file for writing: " + Dir.File("missing/out.bin")},
         {Dir.Path().string(), "Couldn't open file for writing: " + Dir.Path().string()},
         // A few bytes stay buffered until the file is flushed; only then is the disk full.
-        {"/dev/full", "Couldn't write file: /dev/full"},
+        {KESTROW_FULL_DEVICE, "Couldn't write file: " KESTROW_FULL_DEVICE},
     };
     for (const auto& c : cases) {
         try {
@@ -245,8 +246,8 @@ TEST(SavePaletteBin, ReportsEveryFailure) {
          "save."},
         {missing, PaletteFormat::Sms, "Couldn't open file for writing: " + missing},
         // One byte stays in the stream's buffer; the full disk only shows when it is flushed.
-        {"/dev/full", PaletteFormat::Sms, "Couldn't write file: /dev/full"},
-        {"/dev/full", PaletteFormat::Gg, "Couldn't write file: /dev/full"},
+        {KESTROW_FULL_DEVICE, PaletteFormat::Sms, "Couldn't write file: " KESTROW_FULL_DEVICE},
+        {KESTROW_FULL_DEVICE, PaletteFormat::Gg, "Couldn't write file: " KESTROW_FULL_DEVICE},
     };
     for (const auto& c : cases) {
         try {
@@ -257,6 +258,43 @@ TEST(SavePaletteBin, ReportsEveryFailure) {
         }
     }
     EXPECT_FALSE(std::filesystem::exists(untouched));
+}
+
+// The smallest encoding gives a stream the same decoders read back, never larger than the default
+// one; a format without a second encoder writes its default stream.
+TEST(EncodeTilesBin, SmallestEncodingIsReadBackAndNeverLarger) {
+    std::vector<Tile> tiles(40);
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        for (std::size_t p = 0; p < 64; ++p) {
+            tiles[i].Pixels[p] = static_cast<std::uint8_t>((p * (i % 7 + 1) + i / 5) % 16);
+        }
+    }
+    std::vector<TilemapEntry> tilemap(300);
+    for (std::size_t i = 0; i < tilemap.size(); ++i) {
+        tilemap[i].TileIndex = static_cast<std::int32_t>(i % 40 < 30 ? i % 3 : i % 40);
+    }
+    for (const CompressionFormatInfo& format : CompressionFormatTable()) {
+        SCOPED_TRACE(format.Name);
+        if (format.Tiles.Encode != nullptr) {
+            const Bytes plain = EncodeTilesBin(tiles, format.Format);
+            const Bytes smallest = EncodeTilesBin(tiles, format.Format, Encoding::Smallest);
+            EXPECT_EQ(format.Tiles.Decode(smallest), format.Tiles.Decode(plain));
+            EXPECT_LE(smallest.size(), plain.size());
+            if (format.Tiles.Smallest == nullptr) {
+                EXPECT_EQ(smallest, plain);
+            }
+        }
+        if (format.Tilemap.Encode != nullptr) {
+            const Bytes plain = EncodeTilemapBin(tilemap, 20, format.Format, 0);
+            const Bytes smallest =
+                EncodeTilemapBin(tilemap, 20, format.Format, 0, Encoding::Smallest);
+            EXPECT_EQ(format.Tilemap.Decode(smallest).Words, format.Tilemap.Decode(plain).Words);
+            EXPECT_LE(smallest.size(), plain.size());
+            if (format.Tilemap.Smallest == nullptr) {
+                EXPECT_EQ(smallest, plain);
+            }
+        }
+    }
 }
 
 } // namespace

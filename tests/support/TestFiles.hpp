@@ -7,14 +7,12 @@
 #include "support/Bytes.hpp"
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace kestrow::test {
@@ -79,25 +77,16 @@ inline std::string QuoteForShell(const std::string& argument) {
     return quoted + "'";
 }
 
-// Runs a program with the arguments in `workDir`, capturing its streams.
-inline ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                                const std::filesystem::path& workDir) {
-    const std::string out = (workDir / ".stdout").string();
-    const std::string err = (workDir / ".stderr").string();
-    std::string command = "cd " + QuoteForShell(workDir.string()) + " && " + QuoteForShell(program);
-    for (const std::string& arg : args) {
-        command += " " + QuoteForShell(arg);
-    }
-    command += " >" + QuoteForShell(out) + " 2>" + QuoteForShell(err) + " </dev/null";
-    const int status = std::system(command.c_str());
-    ProcessResult result;
-    result.ExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.Out = ReadFileText(out);
-    result.Err = ReadFileText(err);
-    std::filesystem::remove(out);
-    std::filesystem::remove(err);
-    return result;
-}
+// Runs a program with the arguments (UTF-8) in `workDir`, capturing its streams; standard input
+// is empty. (support/RunProgram.cpp)
+ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::filesystem::path& workDir);
+
+// The same with a standard output that refuses every write (a full device on Linux, a pipe that
+// nobody reads on Windows); Out stays empty.
+ProcessResult RunProgramWithUnwritableOutput(const std::string& program,
+                                             const std::vector<std::string>& args,
+                                             const std::filesystem::path& workDir);
 
 // Runs the kestrow binary of this build.
 inline ProcessResult RunKestrow(const std::vector<std::string>& args,
