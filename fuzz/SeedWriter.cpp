@@ -167,6 +167,13 @@ void WritePictureSeeds(const fs::path& folder) {
     act[769] = 2;
     act[771] = 0;
     Put(folder, "palette.act", act);
+    Bytes padded(768, 0);
+    padded[3] = 255;
+    Put(folder, "padded.act", padded);
+    // RIFF, size, PAL , then a data chunk of 12 bytes: version 3.0, 2 colours of R, G, B, flags.
+    Put(folder, "riff.pal",
+        Bytes{'R', 'I', 'F', 'F', 24, 0, 0, 0, 'P', 'A', 'L', ' ', 'd', 'a', 't', 'a',
+              12,  0,   0,   0,   0,  3, 2, 0, 0,   0,   0,   0,   255, 128, 0,   0});
 }
 
 int main(int argc, char** argv) {

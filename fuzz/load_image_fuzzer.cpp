@@ -79,7 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         fuzz::CheckWellFormed(LoadImage(path, 16));
     } catch (const ImageLoadError& error) {
-        fuzz::CheckFuzz(error.what()[0] != '\0', "ImageLoadError without a message");
+        const std::string message = error.what();
+        fuzz::CheckFuzz(!message.empty(), "ImageLoadError without a message");
+        fuzz::CheckFuzz(message.back() != ' ', "ImageLoadError whose reason is empty");
     } catch (const std::exception& error) {
         fuzz::FailFuzz(std::string("LoadImage let out a non-load error: ") + error.what());
     }

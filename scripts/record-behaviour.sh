@@ -544,6 +544,14 @@ cases_kestrow() {
     table_case kestrow-cli stdout-full-help @full kestrow -help
     table_case kestrow-cli merged-streams @merged kestrow "$G" -savetiles t.stm stm -savetiles t.bin -savetilemap m.x psgaiden -palettetext gg
     table_case kestrow-cli merged-load-error @merged kestrow ../in/gen/png-truncated.png -palettetext gg
+    table_case kestrow-cli savetiles-empty-path kestrow "$G" -savetiles "" -savetilemap m.bin
+    table_case kestrow-cli option-double-dash kestrow "$G" --savetiles t.bin
+    table_case kestrow-cli option-misspelt kestrow "$G" -tileofset 8
+    # Saves over the source image, on a copy of it (the generated images serve every case).
+    step cp "$G" title.bmp
+    step ln -s title.bmp link.bmp
+    table_case kestrow-cli save-over-source kestrow title.bmp -savetiles title.bmp \
+        -savetilemap ./title.bmp -savepalette link.bmp -palettetext sms
 }
 
 # For each picture that loads, the eight conversions. The rotation number is the picture's place
@@ -697,6 +705,19 @@ cases_kestrow_inspect() {
     icli sizes-double-dash-option sizes "$G" --nomirror
     icli sizes-stdout-full @full sizes "$G"
     icli render-merged-streams @merged render --tiles ../in/gen/garbage.bin --tiles-format stc4 -o o.png
+    icli render-two-tile-files render --tiles $F/tiles.bin --tiles $F/tiles.zx7 -o o.png
+    icli render-tile-file-formats render --tiles $F/tiles.bin:raw --tiles $F/tiles.zx7:ZX7 \
+        --tiles-format stc0 --tilemap $F/tilemap.bin --width 16 -o o.png
+    icli render-tile-format-no-file render --tiles :zx7 -o o.png
+    icli render-map-past-the-tiles render --tiles $F/two.2bpp --tilemap $F/tilemap.bin --width 16 \
+        -o o.png
+    icli render-output-picture-name render --tiles $F/tiles.bin -o o.bmp
+    icli render-palette-gg-of-sms-bytes render --tiles $F/tiles.bin --palette $F/palette.bin \
+        --palette-format gg -o o.png
+    icli sizes-misspelt-option sizes "$G" --tileoffset 3
+    # An output over an input, on a copy of the fixture (the fixtures serve every case).
+    step cp $F/tiles.bin t.bin
+    icli render-output-is-tile-file render --tiles t.bin -o t.bin
     icli check-no-image check
     icli check-two-images check "$G" "$G2"
     icli check-missing-image check ../in/gen/no-such-file.png

@@ -88,11 +88,11 @@ std::string HelpText() {
            "included) or a format that can't hold the data stop the run with one message\n"
            "and no file is touched. Each file is then written whole, beside its target and\n"
            "renamed over it; a write that fails (a full disk) leaves the files written\n"
-           "before it in place.\n"
+           "before it in place, and names them.\n"
            "\n"
-           "Standard output lists each image with its cells, the tiles it adds and the\n"
-           "tiles it needs alone, then the totals and the tiles saved against converting\n"
-           "each image by itself.\n"
+           "Once every file is written, standard output lists each image with its cells,\n"
+           "the tiles it adds and the tiles it needs alone, then the totals and the tiles\n"
+           "saved against converting each image by itself, then the files written.\n"
            "\n"
            "Examples:\n"
            "  kestrow-bank room1.png room2.png room3.png --tiles level.zx7 \\\n"
@@ -212,9 +212,22 @@ int RunBanking(const BankArgs& args) {
     const BankPlan plan = PlanBank(args);
     const Bank bank = BuildBank(plan);
     const std::vector<OutputFile> outputs = MakeBankOutputs(plan, bank);
+    // The report tells what the files hold, so it waits until every one is written. A write that
+    // fails leaves those written before it, which are named before the error.
+    std::size_t written = 0;
+    try {
+        for (const OutputFile& output : outputs) {
+            WriteBinaryFile(output.Path, output.Contents);
+            ++written;
+        }
+    } catch (const std::exception&) {
+        for (std::size_t k = 0; k < written; ++k) {
+            PrintProgress("%s\n", outputs[k].Report.c_str());
+        }
+        throw;
+    }
     PrintReport(plan, bank);
     for (const OutputFile& output : outputs) {
-        WriteBinaryFile(output.Path, output.Contents);
         PrintProgress("%s\n", output.Report.c_str());
     }
     return 0;
@@ -232,7 +245,7 @@ int RunBank(int argc, char** argv) {
         try {
             ParseArguments(app, argList);
         } catch (const CLI::ParseError& stop) {
-            return ReportParseStop(ProgramName, app, stop);
+            return ReportParseStop(ProgramName, app, stop, ExtractionOptionNames());
         }
         return RunBanking(args);
     } catch (const std::exception&) {

@@ -4,6 +4,7 @@
 #include "image/IndexedImage.hpp"
 #include "output/OutputFiles.hpp"
 #include "palette/Palette.hpp"
+#include "readback/DecodeOutputs.hpp"
 #include "tiles/TileSet.hpp"
 
 #include <cstddef>
@@ -19,15 +20,10 @@ namespace kestrow {
 // as kestrow cuts one image, carrying on from the tiles before it (ExtractTilesAfter), and a
 // tile that an earlier image or the base tiles hold, as it is or mirrored, is reused.
 
-// A tile file read in before the images: tiles already in video memory, numbered first.
-struct TileFileSource {
-    std::string Path;
-    CompressionFormat Format = CompressionFormat::Uncompressed;
-};
-
 // What a banking run reads and writes, settled before any file is opened.
 struct BankPlan {
     std::vector<std::string> ImagePaths;
+    // Tiles already in video memory, read in before the images and numbered first.
     std::optional<TileFileSource> BaseTiles;
     ExtractionOptions Extraction;
     std::string TilesPath;

@@ -4,9 +4,12 @@
 #include "base/Platform.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <exception>
 #include <filesystem>
 #include <optional>
-#include <stdexcept>
+#include <system_error>
 #include <utility>
 
 namespace kestrow {
@@ -18,27 +21,30 @@ namespace fs = std::filesystem;
 // file (a directory, say) is never allocated before bytes actually arrive.
 constexpr std::size_t ReadChunkSize = std::size_t{1} << 20;
 
-// Reads exactly `size` bytes; false when the file ends or fails before.
-bool ReadAll(SystemFile& file, std::uint8_t* data, std::size_t size) {
+// Reads what the file has, up to `size` bytes: fewer only at its end (0 there), -1 on failure.
+std::int64_t ReadUpTo(SystemFile& file, std::uint8_t* data, std::size_t size) {
     std::size_t done = 0;
     while (done < size) {
         const std::int64_t got = file.ReadSome(data + done, size - done);
-        if (got <= 0) {
-            return false;
+        if (got < 0) {
+            return -1;
+        }
+        if (got == 0) {
+            break;
         }
         done += static_cast<std::size_t>(got);
     }
-    return true;
+    return static_cast<std::int64_t>(done);
 }
 
 // Devices, pipes and folders are opened as they are, and only a write that completes counts.
 void WriteInPlace(const std::string& path, const Bytes& bytes) {
     SystemFile file = SystemFile::OpenToWrite(PathFromUtf8(path));
     if (!file.IsOpen()) {
-        throw std::runtime_error("Couldn't open file for writing: " + path);
+        throw FileError("Couldn't open file for writing: " + path, LastSystemError());
     }
     if (!file.WriteAll(bytes) || !file.Close()) {
-        throw std::runtime_error("Couldn't write file: " + path);
+        throw FileError("Couldn't write file: " + path, LastSystemError());
     }
 }
 
@@ -63,43 +69,64 @@ std::optional<std::pair<fs::path, SystemFile>> CreateSiblingFile(const fs::path&
 
 } // namespace
 
+FileError::FileError(const std::string& message, int systemError)
+    : std::runtime_error(message),
+      SystemReason_(systemError != 0 ? std::strerror(systemError) : "") {}
+
+std::string FindSystemReason(const std::exception& error) {
+    if (const auto* file = dynamic_cast<const FileError*>(&error)) {
+        return file->SystemReason();
+    }
+    try {
+        std::rethrow_if_nested(error);
+    } catch (const std::exception& inner) {
+        return FindSystemReason(inner);
+    } catch (...) {
+    }
+    return {};
+}
+
 Bytes ReadWholeFile(const std::string& path) {
     SystemFile file = SystemFile::OpenToRead(PathFromUtf8(path));
     if (!file.IsOpen()) {
-        throw std::runtime_error("Couldn't open file: " + path);
+        throw FileError("Couldn't open file: " + path, LastSystemError());
     }
-    // The size is where the end lies; what cannot seek (a pipe) cannot be read.
+    // A regular file says how large it is, so once its first bytes have come the rest is read in
+    // place; anything else (a pipe, a device) is read piece by piece until it ends. A folder opens
+    // and then refuses to be read.
     const std::optional<std::uint64_t> size = file.SizeBySeeking();
-    if (!size) {
-        throw std::runtime_error("Couldn't read file: " + path);
-    }
-
     Bytes bytes;
-    const std::uint64_t total = *size;
-    while (bytes.size() < total) {
-        const std::size_t chunk =
-            static_cast<std::size_t>(std::min<std::uint64_t>(ReadChunkSize, total - bytes.size()));
+    for (;;) {
         const std::size_t done = bytes.size();
+        std::size_t chunk = ReadChunkSize;
+        if (size && *size > done) {
+            chunk = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, *size - done));
+            if (done == ReadChunkSize) {
+                // Bytes did arrive, so the size is a real one: read the rest in place instead of
+                // growing (and copying) the buffer piece by piece.
+                ReserveLarge(bytes, static_cast<std::size_t>(*size));
+            }
+        } else if (size && *size == done) {
+            // At the reported end, one byte more says whether it is the end (a folder reports
+            // a size of 0 and fails only here).
+            chunk = 1;
+        }
         bytes.resize(done + chunk);
-        if (!ReadAll(file, bytes.data() + done, chunk)) {
-            throw std::runtime_error("Couldn't read file: " + path);
+        const std::int64_t got = ReadUpTo(file, bytes.data() + done, chunk);
+        if (got < 0) {
+            throw FileError("Couldn't read file: " + path, LastSystemError());
         }
-        if (done == 0) {
-            // Bytes did arrive, so the size is a real one: read the rest in place instead of
-            // growing (and copying) the buffer piece by piece.
-            ReserveLarge(bytes, static_cast<std::size_t>(total));
+        bytes.resize(done + static_cast<std::size_t>(got));
+        if (got == 0) {
+            return bytes;
         }
     }
-    // Something that reports a size of 0 but refuses to be read (a directory) only shows its
-    // failure on an attempt to read past the reported end.
-    std::uint8_t past = 0;
-    if (file.ReadSome(&past, 1) < 0) {
-        throw std::runtime_error("Couldn't read file: " + path);
-    }
-    return bytes;
 }
 
 void WriteBinaryFile(const std::string& path, const Bytes& bytes) {
+    if (path.empty()) {
+        throw FileError("Couldn't open file for writing: ", ENOENT);
+    }
     const FileFacts existing = InspectFile(PathFromUtf8(path));
     if (existing.Exists && !existing.Regular) {
         WriteInPlace(path, bytes);
@@ -107,7 +134,7 @@ void WriteBinaryFile(const std::string& path, const Bytes& bytes) {
     }
     // A file the user may not write stays as it is, although its folder would let it be replaced.
     if (existing.Exists && !existing.Writable) {
-        throw std::runtime_error("Couldn't open file for writing: " + path);
+        throw FileError("Couldn't open file for writing: " + path, EACCES);
     }
     const fs::path& target = existing.Resolved;
     std::optional<std::pair<fs::path, SystemFile>> sibling = CreateSiblingFile(target);
@@ -118,23 +145,37 @@ void WriteBinaryFile(const std::string& path, const Bytes& bytes) {
     }
     const fs::path& temporary = sibling->first;
     bool written = false;
+    int failure = 0;
     {
         // Closed on every path before the file is moved or removed: Windows does neither to an
         // open file.
         SystemFile file = std::move(sibling->second);
         written = (!existing.Exists || KeepPermissions(file, existing)) && file.WriteAll(bytes) &&
                   file.Close();
+        failure = written ? 0 : LastSystemError();
     }
     const MoveResult moved =
         written ? MoveIntoPlace(temporary, target, existing.Exists) : MoveResult::Failed;
+    if (written && moved != MoveResult::Moved) {
+        failure = LastSystemError();
+    }
     if (moved != MoveResult::Moved) {
         RemoveFile(temporary);
-        throw std::runtime_error("Couldn't write file: " + path +
-                                 (moved == MoveResult::TargetInUse
-                                      ? " (another program has it open, and Windows does not "
-                                        "let an open file be replaced)"
-                                      : ""));
+        throw FileError("Couldn't write file: " + path +
+                            (moved == MoveResult::TargetInUse
+                                 ? " (another program has it open, and Windows does not "
+                                   "let an open file be replaced)"
+                                 : ""),
+                        failure);
     }
+}
+
+bool IsSameFile(const std::string& first, const std::string& second) {
+    std::error_code error;
+    const fs::path one = PathFromUtf8(first);
+    const fs::path other = PathFromUtf8(second);
+    return fs::is_regular_file(one, error) && fs::is_regular_file(other, error) &&
+           fs::equivalent(one, other, error) && !error;
 }
 
 } // namespace kestrow

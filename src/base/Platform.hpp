@@ -93,6 +93,10 @@ MoveResult MoveIntoPlace(const std::filesystem::path& complete, const std::files
 // Removes the file, if it can.
 void RemoveFile(const std::filesystem::path& path);
 
+// The reason the last system call of this thread failed, as an errno value (0 when Windows gave a
+// reason that has none), so that every system describes it in the same words.
+int LastSystemError();
+
 // This process's number, which no other running process has.
 unsigned long ProcessNumber();
 

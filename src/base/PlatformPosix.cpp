@@ -161,6 +161,10 @@ void RemoveFile(const fs::path& path) {
     ::unlink(path.c_str());
 }
 
+int LastSystemError() {
+    return errno;
+}
+
 unsigned long ProcessNumber() {
     return static_cast<unsigned long>(::getpid());
 }

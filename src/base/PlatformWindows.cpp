@@ -3,6 +3,7 @@
 #include "base/Platform.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <io.h>
@@ -289,6 +290,26 @@ MoveResult MoveIntoPlace(const fs::path& complete, const fs::path& target, bool 
 
 void RemoveFile(const fs::path& path) {
     ::DeleteFileW(path.c_str());
+}
+
+int LastSystemError() {
+    switch (::GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+        return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return EACCES;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_WRITE_PROTECT:
+        return EROFS;
+    default:
+        return 0;
+    }
 }
 
 unsigned long ProcessNumber() {

@@ -6,7 +6,9 @@
 #include "formats/FormatCatalogue.hpp"
 #include "frontend/ExtractionOptions.hpp"
 #include "frontend/Messages.hpp"
+#include "frontend/OptionSuggestion.hpp"
 #include "image/IndexedImage.hpp"
+#include "output/OutputFiles.hpp"
 #include "output/Savers.hpp"
 #include "palette/Palette.hpp"
 #include "tiles/TileSet.hpp"
@@ -88,6 +90,17 @@ constexpr FlagOption FlagOptions[] = {
     {"--help", &ParsedArgs::ShowHelp, true},
     {"-emit16colours", &ParsedArgs::Emit16Colours, true},
 };
+
+// Every option's name, for suggesting one where a command line misspells it.
+std::vector<std::string> OptionNames() {
+    std::vector<std::string> names = {"-savetiles", "-savetilemap", "-savepalette", "-palettetext"};
+    for (const FlagOption& option : FlagOptions) {
+        names.emplace_back(option.Name);
+    }
+    const std::vector<std::string> extraction = ExtractionOptionNames();
+    names.insert(names.end(), extraction.begin(), extraction.end());
+    return names;
+}
 
 // Indexed by PaletteFormat.
 using PaletteTextFormatter = std::string (*)(const std::vector<Color>&);
@@ -195,7 +208,12 @@ std::optional<ParsedArgs> ParseArgs(int argc, char** argv) {
             }
             args.PaletteTextFormat = *format;
         } else if (!arg.empty() && arg[0] == '-') {
-            PrintError("Unknown option '%s'. Try -help.\n", arg.c_str());
+            if (const std::optional<std::string> meant = SuggestOption(arg, OptionNames())) {
+                PrintError("Unknown option '%s'. Did you mean %s? Try -help.\n", arg.c_str(),
+                           meant->c_str());
+            } else {
+                PrintError("Unknown option '%s'. Try -help.\n", arg.c_str());
+            }
             return std::nullopt;
         } else if (!args.SourcePath.empty()) {
             PrintError("Only one source image may be given (already have '%s', also got '%s').\n",
@@ -227,9 +245,12 @@ int RunConversion(const ParsedArgs& args) {
                   tileSet.Tiles.size() == 1 ? "" : "s", cells, cells == 1 ? "" : "s",
                   tileSet.TilesWide, tileSet.TilesHigh);
 
+    // A save over the source image would destroy it: that save fails, the others are made.
+    const NamedFile source{args.SourcePath, "the source image", false};
     bool succeeded = true;
     if (args.SaveTiles) {
         try {
+            CheckNotOverwriting(args.TilesPath, source);
             SaveTilesBin(args.TilesPath, tileSet.Tiles, args.TilesFormat);
             PrintProgress("Saved tiles (%s) to '%s'.\n", CompressionFormatName(args.TilesFormat),
                           args.TilesPath.c_str());
@@ -240,6 +261,7 @@ int RunConversion(const ParsedArgs& args) {
     }
     if (args.SaveTilemap) {
         try {
+            CheckNotOverwriting(args.TilemapPath, source);
             SaveTilemapBin(args.TilemapPath, tileSet.Tilemap, tileSet.TilesWide, args.TilemapFormat,
                            extraction.TileOffset);
             PrintProgress("Saved tilemap (%s) to '%s'.\n",
@@ -255,6 +277,7 @@ int RunConversion(const ParsedArgs& args) {
         args.Emit16Colours ? PadPaletteTo16(image.Palette) : image.Palette;
     if (args.SavePalette) {
         try {
+            CheckNotOverwriting(args.PalettePath, source);
             SavePaletteBin(args.PalettePath, outputPalette, args.PaletteFileFormat);
             PrintProgress("Saved %zu colours to '%s'.\n", outputPalette.size(),
                           args.PalettePath.c_str());

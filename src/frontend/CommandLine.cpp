@@ -1,11 +1,14 @@
 #include "frontend/CommandLine.hpp"
 
+#include "base/Files.hpp"
 #include "frontend/Messages.hpp"
+#include "frontend/OptionSuggestion.hpp"
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <optional>
 #include <utility>
 
 namespace kestrow {
@@ -43,18 +46,37 @@ void RefuseEmptyValues(const CLI::App& app) {
 }
 
 // The arguments that `app`, or the first subcommand it parsed that refuses them, could not place,
-// in the order they were given.
-std::vector<std::string> UnexpectedArguments(const CLI::App& app) {
+// in the order they were given, with the (sub)command that refused them.
+struct Unexpected {
+    const CLI::App* RefusedBy = nullptr;
+    std::vector<std::string> Arguments;
+};
+
+Unexpected UnexpectedArguments(const CLI::App& app) {
     if (!app.get_allow_extras() && app.remaining_size() > 0) {
-        return app.remaining();
+        return {&app, app.remaining()};
     }
     for (const CLI::App* subcommand : app.get_subcommands()) {
-        std::vector<std::string> unexpected = UnexpectedArguments(*subcommand);
-        if (!unexpected.empty()) {
+        Unexpected unexpected = UnexpectedArguments(*subcommand);
+        if (!unexpected.Arguments.empty()) {
             return unexpected;
         }
     }
     return {};
+}
+
+// The names of the options of `app` as they are typed: "--tiles", "-o".
+std::vector<std::string> OptionNamesOf(const CLI::App& app) {
+    std::vector<std::string> names;
+    for (const CLI::Option* option : app.get_options()) {
+        for (const std::string& name : option->get_lnames()) {
+            names.push_back("--" + name);
+        }
+        for (const std::string& name : option->get_snames()) {
+            names.push_back("-" + name);
+        }
+    }
+    return names;
 }
 
 // Indents every line but the first by `indent` spaces.
@@ -151,18 +173,32 @@ void ParseArguments(CLI::App& app, std::vector<std::string> args) {
     RefuseEmptyValues(app);
 }
 
-int ReportParseStop(const std::string& program, const CLI::App& app, const CLI::ParseError& stop) {
+int ReportParseStop(const std::string& program, const CLI::App& app, const CLI::ParseError& stop,
+                    const std::vector<std::string>& otherOptions) {
     if (stop.get_exit_code() == 0) {
         // --help and --version: the library prints their text on standard output.
         return app.exit(stop);
     }
     std::string message = stop.what();
-    // The library lists several unexpected arguments last first.
-    const std::vector<std::string> unexpected = UnexpectedArguments(app);
-    if (dynamic_cast<const CLI::ExtrasError*>(&stop) != nullptr && unexpected.size() > 1) {
-        message = "The following arguments were not expected:";
-        for (const std::string& arg : unexpected) {
-            message += " " + arg;
+    const Unexpected unexpected = UnexpectedArguments(app);
+    if (dynamic_cast<const CLI::ExtrasError*>(&stop) != nullptr &&
+        unexpected.RefusedBy != nullptr) {
+        // The library lists several unexpected arguments last first.
+        if (unexpected.Arguments.size() > 1) {
+            message = "The following arguments were not expected:";
+            for (const std::string& arg : unexpected.Arguments) {
+                message += " " + arg;
+            }
+        }
+        std::vector<std::string> known = OptionNamesOf(*unexpected.RefusedBy);
+        known.insert(known.end(), otherOptions.begin(), otherOptions.end());
+        for (const std::string& arg : unexpected.Arguments) {
+            const std::optional<std::string> meant =
+                arg.rfind('-', 0) == 0 ? SuggestOption(arg, known) : std::nullopt;
+            if (meant) {
+                message += ". Did you mean " + *meant + "?";
+                break;
+            }
         }
     }
     PrintError("%s: %s\n", program.c_str(), message.c_str());
@@ -175,7 +211,13 @@ int ReportRunFailure(const std::string& program) {
     } catch (const std::bad_alloc&) {
         PrintError("%s: Out of memory -- the run was stopped.\n", program.c_str());
     } catch (const std::exception& error) {
-        PrintError("%s: %s\n", program.c_str(), error.what());
+        std::string message = error.what();
+        // What the system said of a file it refused ("Permission denied") ends the line.
+        const std::string reason = FindSystemReason(error);
+        if (!reason.empty()) {
+            message += " (" + reason + ")";
+        }
+        PrintError("%s: %s\n", program.c_str(), message.c_str());
     }
     return 1;
 }

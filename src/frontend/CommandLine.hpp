@@ -21,11 +21,16 @@ std::vector<std::string> ArgumentsOf(int argc, char** argv);
 void ParseArguments(CLI::App& app, std::vector<std::string> args);
 
 // What a parse that stopped ends in: the help or version text on standard output with status 0,
-// or one line "program: message" on standard error with status 1.
-int ReportParseStop(const std::string& program, const CLI::App& app, const CLI::ParseError& stop);
+// or one line "program: message" on standard error with status 1. An unexpected argument that
+// misspells an option of the (sub)command that refused it, or one of `otherOptions` (options
+// taken out before the parse), gets a suggestion: "... --colors. Did you mean --colours?"
+int ReportParseStop(const std::string& program, const CLI::App& app, const CLI::ParseError& stop,
+                    const std::vector<std::string>& otherOptions = {});
 
 // What a run that failed ends in, called from the handler of the exception that stopped it: one
-// line "program: message" on standard error (a fixed message when memory ran out), status 1.
+// line "program: message" on standard error (a fixed message when memory ran out), with the
+// system's reason when a file was refused ("Couldn't open file: a.bin (Permission denied)"),
+// status 1.
 int ReportRunFailure(const std::string& program);
 
 // Adds --version, which prints "program VERSION".

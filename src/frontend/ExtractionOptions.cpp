@@ -64,6 +64,15 @@ int ReadExtractionOption(int argc, const char* const* args, int at, ExtractionOp
     return 2;
 }
 
+std::vector<std::string> ExtractionOptionNames() {
+    std::vector<std::string> names;
+    for (const ExtractionFlag& flag : ExtractionFlags) {
+        names.emplace_back(flag.Name);
+    }
+    names.emplace_back("-tileoffset");
+    return names;
+}
+
 ExtractionOptions TakeExtractionOptions(std::vector<std::string>& args) {
     return TakeExtractionOptions(args, 0);
 }

@@ -28,6 +28,10 @@ ExtractionOptions TakeExtractionOptions(std::vector<std::string>& args);
 // The same from args[first] on, leaving the arguments before it (a subcommand's name, say) alone.
 ExtractionOptions TakeExtractionOptions(std::vector<std::string>& args, std::size_t first);
 
+// The names of kestrow's extraction options ("-removedupes" ... "-tileoffset"), for suggesting
+// one where a command line misspells it.
+std::vector<std::string> ExtractionOptionNames();
+
 // The companions' help for kestrow's extraction options: one block of lines, each option at two
 // spaces and its description at column 26, every line ended by a newline.
 std::string DescribeExtractionOptions();

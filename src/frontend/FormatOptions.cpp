@@ -31,6 +31,14 @@ CompressionFormat ResolveCompressionFormat(const std::string& path, const std::s
     return *format;
 }
 
+FileAndFormat SplitFormatSuffix(const std::string& value) {
+    const std::size_t colon = value.rfind(':');
+    if (colon == std::string::npos || !ParseCompressionFormat(value.substr(colon + 1))) {
+        return {value, ""};
+    }
+    return {value.substr(0, colon), value.substr(colon + 1)};
+}
+
 void RequireFileFor(const std::string& formatWord, const std::string& formatOption,
                     const std::string& path, const std::string& fileOption) {
     if (!formatWord.empty() && path.empty()) {

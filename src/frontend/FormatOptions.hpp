@@ -17,6 +17,17 @@ namespace kestrow {
 CompressionFormat ResolveCompressionFormat(const std::string& path, const std::string& word,
                                            const std::string& optionName, FormatContents contents);
 
+// A file option's value, FILE or FILE:FORMAT.
+struct FileAndFormat {
+    std::string Path;
+    std::string FormatWord; // empty when the value names no format
+};
+
+// The path and, when the text after the value's last colon is a format word, that word: so
+// "font.dat:raw" is font.dat in the uncompressed format, while "C:\tiles.bin" and "a:b.bin" are
+// whole paths.
+FileAndFormat SplitFormatSuffix(const std::string& value);
+
 // Refuses a format option (its word given) without the file option it describes (its path
 // empty): "--tilemap-format is given without --tilemap."
 void RequireFileFor(const std::string& formatWord, const std::string& formatOption,

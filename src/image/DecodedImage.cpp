@@ -3,6 +3,7 @@
 #include "image/DecodedImage.hpp"
 
 #include "base/Memory.hpp"
+#include "image/DecoderGuards.hpp"
 #include "image/ImageLimits.hpp"
 #include "image/StbImage.hpp"
 
@@ -176,13 +177,14 @@ DecodedRgba DecodeToRgba(DecoderInput input) {
     int height = 0;
     int channelsInFile = 0;
     // The header alone gives the size, as the decoder reads it: a BMP's height is negative when
-    // its rows are stored top row first. Sizes the decoder refuses by itself (none, or more than
-    // it takes in one direction) are left to it, and so is a file it cannot read at all.
+    // its rows are stored top row first. Sizes the decoder refuses by itself (none, more than it
+    // takes in one direction, or more than it counts) are left to it, and so is a file it cannot
+    // read at all.
     if (stbi_info_from_memory(file, fileSize, &width, &height, &channelsInFile) != 0) {
         const std::int64_t columns = width;
         const std::int64_t rows = std::abs(std::int64_t{height});
         if (columns >= 1 && rows >= 1 && columns <= DecoderMaxDimension &&
-            rows <= DecoderMaxDimension) {
+            rows <= DecoderMaxDimension && !DecoderRefusesSize(input.File, columns, rows)) {
             CheckImageSize(static_cast<std::uint64_t>(columns), static_cast<std::uint64_t>(rows));
         }
     }
@@ -196,10 +198,10 @@ DecodedRgba DecodeToRgba(DecoderInput input) {
         if (DecoderRanOutOfMemory()) {
             throw std::bad_alloc();
         }
-        // A few of the decoder's refusals set no reason.
+        // A few of the decoder's refusals set no reason, or an empty one.
         const char* reason = stbi_failure_reason();
         throw ImageLoadError(std::string("Couldn't decode image: ") +
-                             (reason != nullptr ? reason : "corrupt file"));
+                             (reason != nullptr && *reason != '\0' ? reason : "corrupt file"));
     }
     if (input.UnseenFault) {
         throw ImageLoadError(*input.UnseenFault);

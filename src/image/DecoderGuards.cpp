@@ -66,6 +66,15 @@ bool DecoderReadsBmpRows(const Bytes& bytes, bool os2) {
 
 } // namespace
 
+bool DecoderRefusesSize(const Bytes& bytes, std::int64_t width, std::int64_t height) {
+    // Its BMP reader counts the bytes of the RGBA pixels in an int, and refuses an image whose
+    // count does not fit ("too large") before it allocates anything.
+    const bool bmp = bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
+    constexpr std::int64_t MaxCount = std::numeric_limits<int>::max();
+    return bmp && width > 0 && height > 0 &&
+           (width > MaxCount / 4 || 4 * width > MaxCount / height);
+}
+
 // The decoder reads a BMP whose rows are cut off as if the missing bytes were 0, so a few dozen
 // bytes could claim a picture of any size and be "converted". Any BMP that reaches it must hold
 // every row it claims, up to the last pixel byte; only the last row's padding may be missing.
@@ -80,7 +89,8 @@ void CheckDecodedBmpLength(const Bytes& bytes) {
     }
     // The decoder takes a negative height as rows stored top row first.
     const std::int64_t rows = std::abs(std::int64_t{storedHeight});
-    if (width < 1 || rows < 1 || width > DecoderMaxDimension || rows > DecoderMaxDimension) {
+    if (width < 1 || rows < 1 || width > DecoderMaxDimension || rows > DecoderMaxDimension ||
+        DecoderRefusesSize(bytes, width, rows)) {
         return; // refused by the decoder, or an image without pixels
     }
     const std::uint32_t headerSize = ReadLe(bytes, 14, 4);
@@ -297,31 +307,59 @@ void CheckJpegHuffmanTables(const Bytes& bytes) {
     }
 }
 
-// The decoder's PNG reader grows its buffer for compressed data to each data chunk's declared
-// length before it reads the chunk, so a hundred-byte file declaring a 2 GiB chunk made it
-// allocate 2 GiB. A data chunk that runs past the end of the file cannot be read anyway, so such a
-// file is refused before the decoder sees it. The chunks before it are walked as the decoder
-// reads them, and the walk stops wherever the decoder refuses the file first.
-void CheckPngChunkLengths(const Bytes& bytes) {
-    constexpr std::uint8_t Signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+namespace {
+
+// Whether the decoder accepts a PNG's header chunk. It is asked for the size of the file cut
+// after that chunk and closed with an end chunk: it reads no further for a header it accepts,
+// paletted or not, whatever follows in the file. Of a header chunk cut off, it reads the missing
+// bytes as zeros, and so does the probe.
+bool DecoderAcceptsPngHeader(const Bytes& bytes) {
+    std::size_t at = 8;
+    if (ReadBe(bytes, at + 4, 4) == PngChunkType("CgBI")) {
+        at += 12 + static_cast<std::size_t>(ReadBe(bytes, at, 4));
+    }
+    constexpr std::size_t HeaderData = 13;
+    if (at + 8 > bytes.size() || ReadBe(bytes, at, 4) != HeaderData) {
+        return false;
+    }
+    const std::size_t headerEnd = at + 8 + HeaderData;
+    Bytes probe(bytes.begin(),
+                bytes.begin() + static_cast<std::ptrdiff_t>(std::min(headerEnd, bytes.size())));
+    probe.resize(headerEnd, 0);
+    probe.insert(probe.end(), {0, 0, 0, 0, 0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82});
     int width = 0;
     int height = 0;
     int channels = 0;
+    return stbi_info_from_memory(probe.data(), static_cast<int>(probe.size()), &width, &height,
+                                 &channels) != 0;
+}
+
+} // namespace
+
+// The decoder's PNG reader grows its buffer for compressed data to each data chunk's declared
+// length before it reads the chunk, so a hundred-byte file declaring a 2 GiB chunk made it
+// allocate 2 GiB. And it reads a file that ends before its end chunk on past the end, as zeros:
+// a chunk type of zeros is an unknown chunk to it, and its reason then names that chunk with
+// zero bytes, which print as nothing ("Couldn't decode image: "). A file cut off like that can't
+// be decoded anyway, so it is refused before the decoder sees it. The chunks are walked as the
+// decoder reads them, and the walk stops wherever the decoder refuses the file first.
+void CheckPngChunkLengths(const Bytes& bytes) {
+    constexpr std::uint8_t Signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (bytes.size() < sizeof Signature ||
         !std::equal(std::begin(Signature), std::end(Signature), bytes.begin()) ||
-        bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()) ||
-        stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
-                              &channels) == 0) {
+        !DecoderAcceptsPngHeader(bytes)) {
         return; // not a PNG, or a header the decoder refuses
     }
-    // The decoder has accepted the header chunk above; it comes first, after an optional
-    // chunk of the phones' variant.
+    // The header chunk comes first, after an optional chunk of the phones' variant.
     std::uint32_t colourType = 0;
     bool seenHeader = false;
     std::uint64_t paletteEntries = 0;
     bool seenData = false;
     std::size_t at = sizeof Signature;
-    while (at + 8 <= bytes.size()) {
+    for (;;) {
+        if (at + 8 > bytes.size()) {
+            throw ImageLoadError("Couldn't decode image: PNG file ends before its end chunk");
+        }
         const std::uint64_t length = ReadBe(bytes, at, 4);
         const std::uint32_t type = ReadBe(bytes, at + 4, 4);
         const auto is = [type](const char(&name)[5]) { return type == PngChunkType(name); };
@@ -335,12 +373,8 @@ void CheckPngChunkLengths(const Bytes& bytes) {
             if (paletted && paletteEntries == 0) {
                 return;
             }
-            if (!complete) {
-                throw ImageLoadError(
-                    "Couldn't decode image: PNG chunk runs past the end of the file");
-            }
             seenData = true;
-        } else if (is("IEND") || !complete || is("IHDR")) {
+        } else if (is("IEND") || is("IHDR")) {
             return;
         } else if (is("PLTE")) {
             if (length > 256 * 3 || length % 3 != 0) {
@@ -357,6 +391,10 @@ void CheckPngChunkLengths(const Bytes& bytes) {
         } else if (!is("CgBI") && (type & (1u << 29)) == 0) {
             return; // an unknown chunk that must not be skipped
         }
+        // The decoder takes the chunk, and reads its data even where the file has none.
+        if (!complete) {
+            throw ImageLoadError("Couldn't decode image: PNG chunk runs past the end of the file");
+        }
         at += 12 + static_cast<std::size_t>(length);
     }
 }
@@ -365,8 +403,11 @@ std::optional<Bytes> LayOutBmpForDecoder(const Bytes& bytes) {
     const std::uint32_t headerSize = ReadLe(bytes, 14, 4);
     const bool os2 = headerSize == 12;
     const std::uint32_t bitsPerPixel = ReadLe(bytes, os2 ? 24 : 28, 2);
-    // Below these depths the decoder reads a colour table and skips to the pixels itself.
-    if (bitsPerPixel < (os2 ? 24u : 16u)) {
+    // Below these depths the decoder reads a colour table and skips to the pixels itself; at
+    // depths it does not read at all, the file is left for it to refuse.
+    const bool gapRefused =
+        os2 ? bitsPerPixel == 24 : bitsPerPixel == 16 || bitsPerPixel == 24 || bitsPerPixel == 32;
+    if (!gapRefused) {
         return std::nullopt;
     }
     const bool bitfieldMasks = (headerSize == 40 || headerSize == 56) &&

@@ -10,6 +10,7 @@
 #include "image/ImageLimits.hpp"
 #include "image/IndexedImage.hpp"
 
+#include <exception>
 #include <stdexcept>
 #include <utility>
 
@@ -28,8 +29,9 @@ Bytes ReadImageFile(const std::string& path) {
     }
     try {
         return ReadWholeFile(path);
-    } catch (const std::runtime_error& error) {
-        throw ImageLoadError(error.what());
+    } catch (const FileError& error) {
+        // The system's reason travels along for the programs that show it.
+        std::throw_with_nested(ImageLoadError(error.what()));
     }
 }
 

@@ -17,7 +17,7 @@ namespace kestrow {
 inline constexpr char ProgramName[] = "kestrow-inspect";
 
 struct RenderArgs {
-    std::string TilesPath;
+    std::vector<std::string> TilesValues; // FILE or FILE:FORMAT each, in load order
     std::string TilesFormatWord;
     std::string TilemapPath;
     std::string TilemapFormatWord;

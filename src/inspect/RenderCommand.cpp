@@ -9,6 +9,7 @@
 #include "frontend/HelpText.hpp"
 #include "frontend/Messages.hpp"
 #include "inspect/Commands.hpp"
+#include "output/OutputFiles.hpp"
 #include "output/PngWriter.hpp"
 #include "palette/Palette.hpp"
 #include "readback/DecodeOutputs.hpp"
@@ -26,7 +27,7 @@ namespace kestrow {
 namespace {
 
 void CheckRenderArgs(const RenderArgs& args) {
-    if (args.TilesPath.empty()) {
+    if (args.TilesValues.empty()) {
         throw UsageError("render needs a tile file: --tiles FILE.");
     }
     if (args.OutputPath.empty()) {
@@ -39,13 +40,74 @@ void CheckRenderArgs(const RenderArgs& args) {
     RequireFileFor(args.PaletteFormatWord, "--palette-format", args.PalettePath, "--palette");
 }
 
+// The tile files in load order, each in its format: the one after its colon, else the one of
+// --tiles-format, else the one its extension names.
+std::vector<TileFileSource> ResolveTileFiles(const RenderArgs& args) {
+    std::vector<TileFileSource> files;
+    for (const std::string& value : args.TilesValues) {
+        const FileAndFormat file = SplitFormatSuffix(value);
+        if (file.Path.empty()) {
+            throw UsageError("--tiles " + Quoted(value) + " names a format but no file.");
+        }
+        const std::string& word = file.FormatWord.empty() ? args.TilesFormatWord : file.FormatWord;
+        files.push_back({file.Path, ResolveCompressionFormat(file.Path, word, "--tiles-format",
+                                                             FormatContents::Tiles)});
+    }
+    return files;
+}
+
+// Refuses a PNG named for another kind of picture, and a PNG that is one of the files read.
+void CheckRenderPaths(const RenderArgs& args, const std::vector<TileFileSource>& tileFiles) {
+    CheckPictureExtension(args.OutputPath, PictureFileFormat::Png, "-o", "the render");
+    std::vector<NamedFile> files;
+    for (const TileFileSource& tiles : tileFiles) {
+        files.push_back(
+            {tiles.Path, tileFiles.size() == 1 ? "the tile file" : "a tile file", false});
+    }
+    if (!args.TilemapPath.empty()) {
+        files.push_back({args.TilemapPath, "the tilemap", false});
+    }
+    if (!args.PalettePath.empty()) {
+        files.push_back({args.PalettePath, "the palette file", false});
+    }
+    files.push_back({args.OutputPath, "the PNG to write", true});
+    CheckNoFileTwice(files);
+}
+
+// What a map that names tiles past the end of the tile files may lack: tiles loaded before them.
+std::string DescribeMissingTiles(const RenderArgs& args, const std::vector<TileFileSource>& files,
+                                 const std::vector<std::size_t>& tilesPerFile) {
+    if (files.size() == 1) {
+        return "If other tiles are loaded before these (a font, the base tiles of kestrow-bank), "
+               "give their file first: --tiles BASE --tiles " +
+               args.TilesValues.front() + ".";
+    }
+    std::vector<std::string> counts;
+    for (std::size_t k = 0; k < files.size(); ++k) {
+        counts.push_back(Quoted(files[k].Path) + " (" + std::to_string(tilesPerFile[k]) + ")");
+    }
+    return "The tiles are those of " + JoinList(counts, "and") +
+           ", in this order; if other tiles are loaded before them, give their file first with "
+           "--tiles.";
+}
+
 } // namespace
 
 void AddRenderOptions(CLI::App& render, RenderArgs& args) {
-    render.add_option("--tiles", args.TilesPath, "tile file (required)")->type_name("FILE");
+    render
+        .add_option("--tiles", args.TilesValues,
+                    "tile file (required); repeated, the files are loaded one\n"
+                    "after the other, as video memory holds them. FILE:F gives\n"
+                    "the file's own format")
+        ->type_name("FILE[:F]")
+        ->expected(1)
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     render
         .add_option("--tiles-format", args.TilesFormatWord,
-                    WrapText(ListFormatWords(FormatContents::Tiles, "or"), 56, 0))
+                    WrapText("the format of every tile file without :F: " +
+                                 ListFormatWords(FormatContents::Tiles, "or"),
+                             56, 0))
         ->type_name("F");
     render
         .add_option("--tilemap", args.TilemapPath,
@@ -80,21 +142,27 @@ void AddRenderOptions(CLI::App& render, RenderArgs& args) {
                     "cells are 8x16: tile N on top, tile N+1 below");
     render.add_option("-o,--output", args.OutputPath, "PNG file to write (required)")
         ->type_name("FILE");
-    render.footer(WrapText("Without a format option, a file's extension names its format as "
-                           "kestrow names its outputs: " +
-                               ListFormatExtensions() +
-                               " (any case). Bit 11 of a tilemap word selects colours 16-31 when "
-                               "the palette file holds more than 16. A palette read as " +
-                               ConsoleWord(Console::MasterSystem) +
-                               " with bytes of bits 6-7 set (a Game Gear file, probably) gets a "
-                               "warning. Long options also take --option=VALUE.",
-                           78, 0));
+    render.footer(
+        WrapText("Without a format (FILE:F, or a format option), a file's extension names its "
+                 "format as kestrow names its outputs: " +
+                     ListFormatExtensions() +
+                     " (any case). Tile files given one after the other are drawn as one list: "
+                     "--tiles font.bin --tiles screens.zx7 draws a map made with kestrow-bank "
+                     "--base-tiles font.bin. Bit 11 of a tilemap word selects colours 16-31 when "
+                     "the palette file holds more than 16. A palette file that looks like the "
+                     "other console's gets a warning: read as " +
+                     ConsoleWord(Console::MasterSystem) + ", bytes with bits 6-7 set; read as " +
+                     ConsoleWord(Console::GameGear) +
+                     ", words with bits 12-15 set, or only words that hold a " +
+                     ConsoleName(Console::MasterSystem) +
+                     " colour byte. Any file may be a pipe or /dev/stdin. Long options also take "
+                     "--option=VALUE.",
+                 78, 0));
 }
 
 int RunRender(const RenderArgs& args) {
     CheckRenderArgs(args);
-    const CompressionFormat tilesFormat = ResolveCompressionFormat(
-        args.TilesPath, args.TilesFormatWord, "--tiles-format", FormatContents::Tiles);
+    const std::vector<TileFileSource> tileFiles = ResolveTileFiles(args);
     std::optional<CompressionFormat> tilemapFormat;
     if (!args.TilemapPath.empty()) {
         tilemapFormat = ResolveCompressionFormat(args.TilemapPath, args.TilemapFormatWord,
@@ -120,18 +188,21 @@ int RunRender(const RenderArgs& args) {
         options.TileOffset = *offset;
     }
 
-    const std::vector<Tile> tiles = ReadTilesFile(args.TilesPath, tilesFormat);
+    CheckRenderPaths(args, tileFiles);
+
+    std::vector<Tile> tiles;
+    std::vector<std::size_t> tilesPerFile;
+    for (const TileFileSource& file : tileFiles) {
+        const std::vector<Tile> more = ReadTilesFile(file.Path, file.Format);
+        tilesPerFile.push_back(more.size());
+        tiles.insert(tiles.end(), more.begin(), more.end());
+    }
     std::vector<Color> palette = GreyRamp();
     if (!args.PalettePath.empty()) {
         const Bytes paletteFile = ReadWholeFile(args.PalettePath);
-        const std::optional<std::size_t> foreign = FindNonSmsColourByte(paletteFile);
-        if (paletteFormat == PaletteFormat::Sms && foreign) {
-            PrintError("%s: warning: byte %zu of %s is $%02X, which is no %s colour (bits 6-7 "
-                       "are set): the file looks like a %s palette; give --palette-format %s.\n",
-                       ProgramName, *foreign, Quoted(args.PalettePath).c_str(),
-                       static_cast<unsigned>(paletteFile[*foreign]),
-                       ConsoleName(Console::MasterSystem), ConsoleName(Console::GameGear),
-                       ConsoleWord(Console::GameGear));
+        if (const std::optional<std::string> doubt =
+                DescribeForeignPaletteFile(paletteFile, args.PalettePath, paletteFormat)) {
+            PrintError("%s: warning: %s\n", ProgramName, doubt->c_str());
         }
         palette = DecodePaletteFile(args.PalettePath, paletteFile, paletteFormat);
     }
@@ -155,6 +226,10 @@ int RunRender(const RenderArgs& args) {
             // A map saved with a tile offset names tiles past the file unless told the offset.
             const std::optional<std::int32_t> offset =
                 FindFittingTileOffset(tilemap.Entries, tiles.size(), options);
+            if (!offset && NamesTilesPastTheList(tilemap.Entries, tiles.size(), options)) {
+                throw std::runtime_error(std::string(error.what()) + " " +
+                                         DescribeMissingTiles(args, tileFiles, tilesPerFile));
+            }
             if (!offset) {
                 throw;
             }

@@ -16,7 +16,7 @@ namespace kestrow {
 namespace {
 
 std::string Synopsis() {
-    return "Usage: kestrow-inspect render --tiles FILE -o FILE [options]\n"
+    return "Usage: kestrow-inspect render --tiles FILE[:F]... -o FILE [options]\n"
            "       kestrow-inspect sizes IMAGE [extraction options]\n"
            "       kestrow-inspect check IMAGE [extraction options] [--console " +
            ConsoleWordChoice() +
@@ -65,6 +65,7 @@ int RunInspect(int argc, char** argv) {
         // kestrow's extraction options, after the subcommands that convert an image; the
         // subcommand is the first argument of any command line that runs one.
         const std::string first = args.empty() ? "" : args.front();
+        const bool takesExtraction = first == "sizes" || first == "check";
         if (first == "sizes") {
             sizesArgs.Extraction = TakeExtractionOptions(args, 1);
         } else if (first == "check") {
@@ -73,7 +74,9 @@ int RunInspect(int argc, char** argv) {
         try {
             ParseArguments(app, args);
         } catch (const CLI::ParseError& stop) {
-            return ReportParseStop(ProgramName, app, stop);
+            return ReportParseStop(ProgramName, app, stop,
+                                   takesExtraction ? ExtractionOptionNames()
+                                                   : std::vector<std::string>());
         }
         if (!app.remaining().empty()) {
             throw UsageError("Unknown subcommand " + Quoted(app.remaining().front()) +

@@ -25,10 +25,30 @@ struct NamedFile {
     bool Written = false;
 };
 
-// Refuses a run that would write one file twice or over a file it reads (paths compared after
-// lexical normalisation), and an output whose folder does not exist. Throws std::runtime_error
-// naming the file and both roles, or the missing folder.
+// Refuses a run that would write one file twice or over a file it reads: two paths that are the
+// same after lexical normalisation ("'a.bin' is named twice: as the tile file and as the palette
+// file."), or that name one existing file under two names, through a link or another spelling
+// ("'l.bin' is the same file as 'a.bmp': the tile file would overwrite an image."). Throws
+// std::runtime_error.
+void CheckNoFileTwice(const std::vector<NamedFile>& files);
+
+// CheckNoFileTwice, then refuses an output whose folder does not exist, naming it.
 void CheckOutputPaths(const std::vector<NamedFile>& files);
+
+// Refuses writing `output` over the file `input` names, under either name, with `input.Role`
+// as the subject: "'title.png' is the source image.", or when spelt otherwise "'copy.png' is
+// the same file as the source image 'title.png'." Throws std::runtime_error.
+void CheckNotOverwriting(const std::string& output, const NamedFile& input);
+
+// The kinds of picture file the programs write.
+enum class PictureFileFormat { Bmp, Png };
+
+// Refuses an output whose extension is that of another kind of picture than the one written
+// into it: "-o 'title.png' ends in .png, but the picture kestrow-prepare writes is a BMP: name
+// it 'title.bmp'." (`option` and `written` name the output). A name without a picture's
+// extension (out.tmp, a device) is taken as it is. Throws std::runtime_error.
+void CheckPictureExtension(const std::string& path, PictureFileFormat format,
+                           const std::string& option, const std::string& written);
 
 // The placeholder that a path pattern holds for each input's name.
 inline constexpr char NamePlaceholder[] = "{name}";

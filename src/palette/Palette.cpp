@@ -8,6 +8,7 @@
 
 #include "base/Text.hpp"
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace kestrow {
@@ -175,11 +176,47 @@ std::vector<Color> DecodePaletteBin(const Bytes& file, PaletteFormat format) {
     }
 }
 
-std::optional<std::size_t> FindNonSmsColourByte(const Bytes& file) {
-    for (std::size_t at = 0; at < file.size(); ++at) {
-        if ((file[at] & 0xC0) != 0) {
-            return at;
+std::optional<std::string> DescribeForeignPaletteFile(const Bytes& file, const std::string& path,
+                                                      PaletteFormat format) {
+    const auto hex = [](unsigned value, int digits) {
+        char text[8];
+        std::snprintf(text, sizeof text, "$%0*X", digits, value);
+        return std::string(text);
+    };
+    const std::string otherConsole =
+        std::string(": the file looks like a ") +
+        ConsoleName(format == PaletteFormat::Sms ? Console::GameGear : Console::MasterSystem) +
+        " palette; give --palette-format " +
+        ConsoleWord(format == PaletteFormat::Sms ? Console::GameGear : Console::MasterSystem) + ".";
+    if (format == PaletteFormat::Sms) {
+        for (std::size_t at = 0; at < file.size(); ++at) {
+            if ((file[at] & 0xC0) != 0) {
+                return "byte " + std::to_string(at) + " of " + Quoted(path) + " is " +
+                       hex(file[at], 2) + ", which is no " + ConsoleName(Console::MasterSystem) +
+                       " colour (bits 6-7 are set)" + otherConsole;
+            }
         }
+        return std::nullopt;
+    }
+    if (format != PaletteFormat::Gg || file.size() % 2 != 0) {
+        return std::nullopt;
+    }
+    bool masterSystemBytes = true;
+    bool allBlack = true;
+    for (std::size_t at = 0; at < file.size(); at += 2) {
+        const unsigned word = file[at] | file[at + 1] << 8;
+        if ((word & 0xF000) != 0) {
+            return "the word at byte " + std::to_string(at) + " of " + Quoted(path) + " is " +
+                   hex(word, 4) + ", which is no " + ConsoleName(Console::GameGear) +
+                   " colour (bits 12-15 are set)" + otherConsole;
+        }
+        masterSystemBytes = masterSystemBytes && file[at + 1] == 0 && (file[at] & 0xC0) == 0;
+        allBlack = allBlack && word == 0;
+    }
+    if (masterSystemBytes && !allBlack) {
+        return "every word of " + Quoted(path) +
+               " has a high byte of 0 and a low byte with bits 6-7 clear, as " +
+               ConsoleName(Console::MasterSystem) + " colour bytes have" + otherConsole;
     }
     return std::nullopt;
 }

@@ -52,9 +52,12 @@ Bytes EncodePaletteBin(const std::vector<Color>& palette, PaletteFormat format);
 // The colours a palette file sets, as the console shows them. Throws std::runtime_error for a
 // Game Gear file of an odd size or for Cl123.
 std::vector<Color> DecodePaletteBin(const Bytes& file, PaletteFormat format);
-// The position of the first byte of a Master System palette file that is no Master System
-// colour, having bit 6 or 7 set, as the low bytes of Game Gear colour words often have; nothing
-// when every byte is a colour.
-std::optional<std::size_t> FindNonSmsColourByte(const Bytes& file);
+// Why a palette file read in `format` looks like one of the other console's, for a warning that
+// names it as `path`; nothing when it fits. Read as Sms: a byte with bit 6 or 7 set, which no
+// Master System colour has and the low byte of a Game Gear colour word often has. Read as Gg: a
+// word with bits 12-15 set, which no Game Gear colour has, or words that are all Master System
+// colour bytes with a high byte of 0 (low bytes with bits 6-7 clear, not all black).
+std::optional<std::string> DescribeForeignPaletteFile(const Bytes& file, const std::string& path,
+                                                      PaletteFormat format);
 
 } // namespace kestrow

@@ -5,10 +5,13 @@
 #include "base/Text.hpp"
 #include "palette/Palette.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 namespace kestrow {
 namespace {
@@ -158,11 +161,21 @@ std::vector<Color> ParseHexList(const std::vector<std::string>& lines, const std
     return colours;
 }
 
-std::vector<Color> ParseAct(const Bytes& contents, const std::string& path) {
+std::string HexOfColour(const Color& colour) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", colour.R, colour.G, colour.B);
+    return text;
+}
+
+PaletteFile ParseAct(const Bytes& contents, const std::string& path) {
     if (contents.size() != ActTableSize && contents.size() != ActTableWithCountSize) {
         throw std::runtime_error(Quoted(path) + " is not a Photoshop colour table: it has " +
                                  std::to_string(contents.size()) + " bytes, not 768 or 772.");
     }
+    const auto entry = [&contents](std::size_t k) {
+        return Color{contents[3 * k], contents[3 * k + 1], contents[3 * k + 2]};
+    };
+    PaletteFile palette;
     std::size_t count = ActColourCount;
     if (contents.size() == ActTableWithCountSize) {
         count = std::size_t{contents[ActTableSize]} << 8 | contents[ActTableSize + 1];
@@ -170,12 +183,79 @@ std::vector<Color> ParseAct(const Bytes& contents, const std::string& path) {
             throw std::runtime_error(Quoted(path) + " says it holds " + std::to_string(count) +
                                      " colours; a Photoshop colour table holds 1 to 256.");
         }
+    } else {
+        // The table is always full: a picture of fewer colours pads it, with black or with its
+        // last colour repeated. A black entry just before black padding can't be told from it.
+        const Color last = entry(ActColourCount - 1);
+        std::size_t padding = ActColourCount - 1;
+        while (padding > 0 && entry(padding - 1) == last) {
+            --padding;
+        }
+        const bool black = last == Color{0, 0, 0};
+        count = black ? std::max<std::size_t>(padding, 1) : padding + 1;
+        if (count < ActColourCount) {
+            palette.Warnings.push_back(Quoted(path) +
+                                       " holds 256 entries and no colour count: took its first " +
+                                       CountOf(count, "colour") + ", the other " +
+                                       std::to_string(ActColourCount - count) + " entries being " +
+                                       (black ? std::string("black padding")
+                                              : "copies of the last colour, " + HexOfColour(last)) +
+                                       ".");
+        }
     }
-    std::vector<Color> colours;
     for (std::size_t k = 0; k < count; ++k) {
-        colours.push_back(Color{contents[3 * k], contents[3 * k + 1], contents[3 * k + 2]});
+        palette.Colours.push_back(entry(k));
     }
-    return colours;
+    return palette;
+}
+
+std::uint32_t ReadLe32(const Bytes& contents, std::size_t at) {
+    return std::uint32_t{contents[at]} | std::uint32_t{contents[at + 1]} << 8 |
+           std::uint32_t{contents[at + 2]} << 16 | std::uint32_t{contents[at + 3]} << 24;
+}
+
+bool IsRiffPalette(const Bytes& contents) {
+    constexpr std::string_view Riff = "RIFF";
+    constexpr std::string_view Form = "PAL ";
+    return contents.size() >= 12 && std::equal(Riff.begin(), Riff.end(), contents.begin()) &&
+           std::equal(Form.begin(), Form.end(), contents.begin() + 8);
+}
+
+std::vector<Color> ParseRiff(const Bytes& contents, const std::string& path) {
+    constexpr std::string_view Data = "data";
+    std::size_t at = 12;
+    while (at + 8 <= contents.size()) {
+        const std::size_t size = ReadLe32(contents, at + 4);
+        const std::size_t data = at + 8;
+        if (size > contents.size() - data) {
+            throw std::runtime_error(Quoted(path) + " is cut off: its chunk at byte " +
+                                     std::to_string(at) + " runs past the end of the file.");
+        }
+        if (!std::equal(Data.begin(), Data.end(),
+                        contents.begin() + static_cast<std::ptrdiff_t>(at))) {
+            at = data + size + (size & 1);
+            continue;
+        }
+        // A version word, the colour count, then red, green, blue and a flags byte a colour.
+        if (size < 4) {
+            throw std::runtime_error(Quoted(path) + " has a data chunk of " +
+                                     CountOf(size, "byte") + ", too short for a colour count.");
+        }
+        const std::size_t count = std::size_t{contents[data + 2]} | std::size_t{contents[data + 3]}
+                                                                        << 8;
+        if (4 + 4 * count > size) {
+            throw std::runtime_error(Quoted(path) + " says it holds " + std::to_string(count) +
+                                     " colours, but its data chunk has room for " +
+                                     std::to_string((size - 4) / 4) + ".");
+        }
+        std::vector<Color> colours;
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t colour = data + 4 + 4 * k;
+            colours.push_back(Color{contents[colour], contents[colour + 1], contents[colour + 2]});
+        }
+        return colours;
+    }
+    throw std::runtime_error(Quoted(path) + " is a RIFF palette without a data chunk.");
 }
 
 } // namespace
@@ -199,44 +279,51 @@ std::optional<Color> ParseHexColour(const std::string& text) {
     return Color{channels[0], channels[1], channels[2]};
 }
 
-std::vector<Color> ParsePaletteFile(const Bytes& contents, const std::string& path,
-                                    std::optional<PaletteFormat> kestrowFormat) {
-    std::vector<Color> colours;
+PaletteFile ParsePaletteFile(const Bytes& contents, const std::string& path,
+                             std::optional<PaletteFormat> kestrowFormat) {
+    PaletteFile palette;
     const std::string extension = ToLowerAscii(Utf8FromPath(PathFromUtf8(path).extension()));
     if (kestrowFormat) {
-        colours = DecodePaletteBin(contents, *kestrowFormat);
+        palette.Colours = DecodePaletteBin(contents, *kestrowFormat);
+        if (std::optional<std::string> doubt =
+                DescribeForeignPaletteFile(contents, path, *kestrowFormat)) {
+            palette.Warnings.push_back(std::move(*doubt));
+        }
+    } else if (IsRiffPalette(contents)) {
+        palette.Colours = ParseRiff(contents, path);
     } else {
         const std::vector<std::string> lines = LinesOf(contents);
         const std::string first = lines.empty() ? std::string() : lines.front();
         if (first == "JASC-PAL") {
-            colours = ParseJasc(lines, path);
+            palette.Colours = ParseJasc(lines, path);
         } else if (first == "GIMP Palette") {
-            colours = ParseGimp(lines, path);
+            palette.Colours = ParseGimp(lines, path);
         } else if (extension == ".act") {
-            colours = ParseAct(contents, path);
+            palette = ParseAct(contents, path);
         } else if (extension == ".hex") {
-            colours = ParseHexList(lines, path);
+            palette.Colours = ParseHexList(lines, path);
         } else if (extension == ".pal") {
             throw std::runtime_error(Quoted(path) +
-                                     " is not a JASC palette: its first line must be JASC-PAL.");
+                                     " is neither a JASC palette (its first line must be "
+                                     "JASC-PAL) nor a Windows RIFF palette.");
         } else if (extension == ".gpl") {
             throw std::runtime_error(
                 Quoted(path) + " is not a GIMP palette: its first line must be GIMP Palette.");
         } else {
             throw std::runtime_error(
                 "Can't tell the format of palette file " + Quoted(path) +
-                ": give a JASC .pal, GIMP .gpl, Photoshop .act or .hex file, or --palette-format " +
+                ": give a JASC or RIFF .pal, GIMP .gpl, Photoshop .act or .hex file, or "
+                "--palette-format " +
                 ConsoleWordChoice() + " for a kestrow palette file.");
         }
     }
-    if (colours.empty()) {
+    if (palette.Colours.empty()) {
         throw std::runtime_error("Palette file " + Quoted(path) + " holds no colours.");
     }
-    return colours;
+    return palette;
 }
 
-std::vector<Color> ReadPaletteFile(const std::string& path,
-                                   std::optional<PaletteFormat> kestrowFormat) {
+PaletteFile ReadPaletteFile(const std::string& path, std::optional<PaletteFormat> kestrowFormat) {
     return ParsePaletteFile(ReadWholeFile(path), path, kestrowFormat);
 }
 

@@ -12,6 +12,7 @@
 #include "frontend/Messages.hpp"
 #include "image/Picture.hpp"
 #include "output/BmpWriter.hpp"
+#include "output/OutputFiles.hpp"
 #include "output/PngWriter.hpp"
 #include "palette/PaletteFiles.hpp"
 #include "quantise/PreparePicture.hpp"
@@ -21,6 +22,8 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kestrow {
 namespace {
@@ -112,8 +115,15 @@ void ReadTransparency(const std::string& text, PrepareOptions& options) {
     options.TransparentColour = *colour;
 }
 
-PrepareOptions ReadOptions(const PrepareArgs& args) {
-    PrepareOptions options;
+// The options of a run, with what reading its palette file had to guess.
+struct RunOptions {
+    PrepareOptions Options;
+    std::vector<std::string> PaletteWarnings;
+};
+
+RunOptions ReadOptions(const PrepareArgs& args) {
+    RunOptions run;
+    PrepareOptions& options = run.Options;
     options.Target = ReadConsole(args.ConsoleWord);
     const std::optional<std::int32_t> colours = ParseInteger(args.ColoursText);
     if (!colours || *colours < 1 || *colours > 16) {
@@ -125,7 +135,7 @@ PrepareOptions ReadOptions(const PrepareArgs& args) {
     options.Dither = ParseDither(args.DitherWord);
     RequireFileFor(args.PaletteFormatWord, "--palette-format", args.PalettePath, "--palette");
     if (args.PalettePath.empty()) {
-        return options;
+        return run;
     }
     std::optional<PaletteFormat> kestrowFormat;
     if (!args.PaletteFormatWord.empty()) {
@@ -135,8 +145,27 @@ PrepareOptions ReadOptions(const PrepareArgs& args) {
                              Quoted(args.PaletteFormatWord) + ".");
         }
     }
-    options.Palette = ReadPaletteFile(args.PalettePath, kestrowFormat);
-    return options;
+    PaletteFile palette = ReadPaletteFile(args.PalettePath, kestrowFormat);
+    options.Palette = std::move(palette.Colours);
+    run.PaletteWarnings = std::move(palette.Warnings);
+    return run;
+}
+
+// Refuses outputs named for another kind of picture than they get, and outputs that are inputs,
+// before anything is read or written.
+void CheckPaths(const PrepareArgs& args) {
+    CheckPictureExtension(args.OutputPath, PictureFileFormat::Bmp, "-o",
+                          "the picture kestrow-prepare writes");
+    std::vector<NamedFile> files = {{args.InputPath, "the input picture", false}};
+    if (!args.PalettePath.empty()) {
+        files.push_back({args.PalettePath, "the palette file", false});
+    }
+    files.push_back({args.OutputPath, "the output BMP", true});
+    if (!args.PreviewPath.empty()) {
+        CheckPictureExtension(args.PreviewPath, PictureFileFormat::Png, "--preview", "the preview");
+        files.push_back({args.PreviewPath, "the preview", true});
+    }
+    CheckNoFileTwice(files);
 }
 
 std::string HexOf(const Color& colour) {
@@ -211,12 +240,15 @@ std::string DescribeSource(PaletteSource source, Console target) {
 }
 
 int Prepare(const PrepareArgs& args) {
-    const PrepareOptions options = ReadOptions(args);
+    CheckPaths(args);
+    const RunOptions run = ReadOptions(args);
+    const PrepareOptions& options = run.Options;
     Picture picture;
     try {
         picture = LoadPicture(args.InputPath);
     } catch (const std::exception& error) {
-        throw std::runtime_error("Couldn't load " + Quoted(args.InputPath) + ": " + error.what());
+        std::throw_with_nested(
+            std::runtime_error("Couldn't load " + Quoted(args.InputPath) + ": " + error.what()));
     }
     const PreparedPicture prepared = PreparePicture(picture, options);
     const Bytes bmp = EncodeBmp4(prepared.Image);
@@ -237,8 +269,10 @@ int Prepare(const PrepareArgs& args) {
         throw;
     }
 
-    for (const std::string& warning : prepared.Warnings) {
-        PrintError("%s: warning: %s\n", Program, warning.c_str());
+    for (const std::vector<std::string>* warnings : {&run.PaletteWarnings, &prepared.Warnings}) {
+        for (const std::string& warning : *warnings) {
+            PrintError("%s: warning: %s\n", Program, warning.c_str());
+        }
     }
     char error[32];
     std::snprintf(error, sizeof error, "%.2f", prepared.MeanError);
@@ -269,8 +303,8 @@ int RunPrepare(int argc, char** argv) {
                        ": " + ConsoleName(Console::GameGear) + ", 4 bits per channel")
         ->option_text(ConsoleWordChoice());
     app.add_option("--palette", args.PalettePath,
-                   "use this palette in its order: JASC .pal, GIMP .gpl, Photoshop .act, .hex "
-                   "(one RRGGBB a line), or a kestrow palette file with --palette-format")
+                   "use this palette in its order: JASC or RIFF .pal, GIMP .gpl, Photoshop .act, "
+                   ".hex (one RRGGBB a line), or a kestrow palette file with --palette-format")
         ->option_text("FILE");
     app.add_option("--palette-format", args.PaletteFormatWord,
                    std::string("the --palette file is a kestrow palette file: ") +

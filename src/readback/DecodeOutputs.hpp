@@ -16,6 +16,12 @@ namespace kestrow {
 // Reading tile, tilemap and palette files back into the records they were made from, so that
 // converted data can be looked at again, through the decoders of the format catalogue.
 
+// A tile file and the format it is read in.
+struct TileFileSource {
+    std::string Path;
+    CompressionFormat Format = CompressionFormat::Uncompressed;
+};
+
 // The tiles a tile file of the given format holds. Throws std::runtime_error (DecompressError
 // for a broken stream) with a complete message.
 std::vector<Tile> DecodeTilesBin(const Bytes& file, CompressionFormat format);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace kestrow {
 namespace {
@@ -78,6 +79,14 @@ void DrawBlock(IndexedImage& image, const std::vector<Tile>& tiles, std::size_t 
                              std::to_string(tileCount) + (tileCount == 1 ? " tile." : " tiles."));
 }
 
+// The lowest and highest tile numbers of a map that has cells.
+std::pair<std::int64_t, std::int64_t> TileNumberRange(const std::vector<TilemapEntry>& tilemap) {
+    const auto extremes = std::minmax_element(
+        tilemap.begin(), tilemap.end(),
+        [](const TilemapEntry& a, const TilemapEntry& b) { return a.TileIndex < b.TileIndex; });
+    return {extremes.first->TileIndex, extremes.second->TileIndex};
+}
+
 } // namespace
 
 std::vector<Color> GreyRamp() {
@@ -124,17 +133,26 @@ IndexedImage RenderTilemap(const std::vector<Tile>& tiles, const std::vector<Til
     return image;
 }
 
+bool NamesTilesPastTheList(const std::vector<TilemapEntry>& tilemap, std::size_t tileCount,
+                           const ExtractionOptions& options) {
+    if (tilemap.empty()) {
+        return false;
+    }
+    const std::pair<std::int64_t, std::int64_t> range = TileNumberRange(tilemap);
+    const std::int64_t tilesPerCell = options.Sprite8x16 ? 2 : 1;
+    return range.first >= options.TileOffset &&
+           range.second - options.TileOffset + tilesPerCell > static_cast<std::int64_t>(tileCount);
+}
+
 std::optional<std::int32_t> FindFittingTileOffset(const std::vector<TilemapEntry>& tilemap,
                                                   std::size_t tileCount,
                                                   const ExtractionOptions& options) {
     if (tilemap.empty()) {
         return std::nullopt;
     }
-    const auto extremes = std::minmax_element(
-        tilemap.begin(), tilemap.end(),
-        [](const TilemapEntry& a, const TilemapEntry& b) { return a.TileIndex < b.TileIndex; });
-    const std::int64_t lowest = extremes.first->TileIndex;
-    const std::int64_t highest = extremes.second->TileIndex;
+    const std::pair<std::int64_t, std::int64_t> range = TileNumberRange(tilemap);
+    const std::int64_t lowest = range.first;
+    const std::int64_t highest = range.second;
     const std::int64_t tilesPerCell = options.Sprite8x16 ? 2 : 1;
     const auto fits = [&](std::int64_t offset) {
         return lowest - offset >= 0 &&

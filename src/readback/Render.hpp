@@ -41,6 +41,12 @@ std::optional<std::int32_t> FindFittingTileOffset(const std::vector<TilemapEntry
                                                   std::size_t tileCount,
                                                   const ExtractionOptions& options);
 
+// Whether every cell of the map names a tile at or after the tile offset in `options`, and some
+// cell a tile past the end of the list (with the tile after it, for 8x16 cells): the map counts
+// on tiles the list lacks, such as tiles loaded before it.
+bool NamesTilesPastTheList(const std::vector<TilemapEntry>& tilemap, std::size_t tileCount,
+                           const ExtractionOptions& options);
+
 // Every tile in order, cellsWide per row, unflipped, in palette entries 0-15; with sprite8x16
 // each cell holds a pair (tiles 2k and 2k + 1). Cells past the last tile show entry 0. Throws
 // std::runtime_error for an empty tile list or a render too large.

@@ -13,7 +13,7 @@ Conversion ConvertImage(const std::string& path, const ExtractionOptions& option
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& error) {
-        throw std::runtime_error("Couldn't load '" + path + "': " + error.what());
+        std::throw_with_nested(std::runtime_error("Couldn't load '" + path + "': " + error.what()));
     }
     conversion.Tiles = ExtractTiles(conversion.Image, options);
     return conversion;

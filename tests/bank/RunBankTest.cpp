@@ -210,6 +210,8 @@ TEST_F(BankProgram, RefusesBadInputWithOneLineAndWritesNothing) {
     test::WriteFileBytes(Dir.File("broken.zx7"), {0x12});
     // An earlier tile file, which a refused run must leave as it is.
     test::WriteFileBytes(Dir.File("t.bin"), {'o', 'l', 'd'});
+    std::filesystem::create_symlink("a.bmp", Dir.File("a-link.pal"));
+    std::filesystem::create_symlink("base.bin", Dir.File("base-link.bin"));
 
     const std::vector<std::string> aToT = {"a.bmp", "--tiles", "t.bin"};
     const auto with = [&aToT](std::initializer_list<std::string> extra) {
@@ -240,7 +242,8 @@ TEST_F(BankProgram, RefusesBadInputWithOneLineAndWritesNothing) {
         {with({"--base-tiles", "base.bin", "--base-tiles-format", "stm"}),
          "STM doesn't hold tile data ('base.bin')."},
         {with({"--base-tiles", "broken.zx7"}), "Couldn't read 'broken.zx7' as ZX7: ..."},
-        {with({"--base-tiles", "missing.bin"}), "Couldn't open file: missing.bin"},
+        {with({"--base-tiles", "missing.bin"}),
+         "Couldn't open file: missing.bin (No such file or directory)"},
         {with({"--base-tiles", "base.bin", "-sprite8x16"}),
          "-sprite8x16 takes the base tiles in pairs, but 'base.bin' holds 3 tiles."},
         // The first map fits (tiles 0 and 1), the second names tile 2.
@@ -256,7 +259,8 @@ TEST_F(BankProgram, RefusesBadInputWithOneLineAndWritesNothing) {
          "Can't tell the format of 't.dat' from its extension; give --tiles-format."},
         {{"--tiles", "t.bin"}, "No image given. Try --help."},
         {{"a.bmp"}, "No tile file given: --tiles FILE is required."},
-        {with({"--mirror"}), "The following argument was not expected: --mirror"},
+        {with({"--mirror"}),
+         "The following argument was not expected: --mirror. Did you mean -mirror?"},
         {with({"--tilemap-format", "zx7"}), "--tilemap-format is given without --tilemaps."},
         {with({"--palette-format", "gg"}), "--palette-format is given without --palette."},
         {with({"--base-tiles-format", "zx7"}),
@@ -268,6 +272,12 @@ TEST_F(BankProgram, RefusesBadInputWithOneLineAndWritesNothing) {
          "'./t.bin' is named twice: as the tile file and as the palette file."},
         {{"a.bmp", "--tiles", "a.bmp", "--tiles-format", "raw"},
          "'a.bmp' is named twice: as an image and as the tile file."},
+        // An input reached through a link is the same file.
+        {with({"--palette", "a-link.pal"}),
+         "'a-link.pal' is the same file as 'a.bmp': the palette file would overwrite an image."},
+        {{"a.bmp", "--base-tiles", "base.bin", "--tiles", "base-link.bin"},
+         "'base-link.bin' is the same file as 'base.bin': the tile file would overwrite the base "
+         "tiles."},
         {with({"--tilemaps", "nowhere/{name}.bin"}),
          "Can't write 'nowhere/a.bin': there is no folder 'nowhere'."},
     };
@@ -277,6 +287,18 @@ TEST_F(BankProgram, RefusesBadInputWithOneLineAndWritesNothing) {
         test::ExpectOneLineError(RunBank(c.Args, Dir.Path()), "kestrow-bank: " + c.Message);
         EXPECT_TRUE(FolderContents(Dir.Path()) == before) << "a refused run changed the folder";
     }
+}
+
+// The report tells what the files hold, so a run whose last write fails prints none of it: only
+// the files written before the failure, then the error with the system's reason.
+TEST_F(BankProgram, ReportsOnlyOnceEveryFileIsWritten) {
+    WriteImage(Dir.File("a.bmp"), 2, {TopLeft, SecondRed});
+    const test::ProcessResult run =
+        RunBank({"a.bmp", "--tiles", "t.bin", "--palette", "/dev/full"}, Dir.Path());
+    EXPECT_EQ(run.ExitStatus, 1);
+    EXPECT_EQ(run.Out, "Saved 2 tiles (Uncompressed) to 't.bin'.\n");
+    EXPECT_EQ(run.Err, "kestrow-bank: Couldn't write file: /dev/full (No space left on device)\n");
+    EXPECT_EQ(test::ReadFileBytes(Dir.File("t.bin")), Concat({TopLeftBytes, SecondRedBytes}));
 }
 
 TEST_F(BankProgram, PrintsHelpAndVersion) {

@@ -9,6 +9,10 @@
 #include <windows.h>
 #else
 #include <sys/resource.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <thread>
+#include <unistd.h>
 #endif
 
 namespace kestrow {
@@ -86,24 +90,137 @@ TEST(WriteBinaryFile, WritesFilesOfAnyName) {
     EXPECT_EQ(names, std::vector<std::string>{name});
 }
 
+// The message is kestrow's own; the system's reason comes apart, for the programs that show it.
 TEST(WriteBinaryFile, ReportsEveryFailureWithThePath) {
     test::ScratchDir dir;
     const struct {
         std::string Path;
         std::string Message;
+        std::string Reason;
     } cases[] = {
         {dir.File("missing/out.bin"),
-         "Couldn't open file for writing: " + dir.File("missing/out.bin")},
-        {dir.Path().string(), "Couldn't open file for writing: " + dir.Path().string()},
-        {KESTROW_FULL_DEVICE, "Couldn't write file: " KESTROW_FULL_DEVICE},
+         "Couldn't open file for writing: " + dir.File("missing/out.bin"),
+         "No such file or directory"},
+        {dir.Path().string(), "Couldn't open file for writing: " + dir.Path().string(),
+         "Is a directory"},
+        {KESTROW_FULL_DEVICE, "Couldn't write file: " KESTROW_FULL_DEVICE,
+         "No space left on device"},
+        {"", "Couldn't open file for writing: ", "No such file or directory"},
     };
     for (const auto& c : cases) {
         try {
             WriteBinaryFile(c.Path, {1, 2, 3});
             ADD_FAILURE() << "no error for " << c.Path;
-        } catch (const std::runtime_error& error) {
+        } catch (const FileError& error) {
             EXPECT_EQ(error.what(), c.Message);
+#ifndef _WIN32
+            // Windows gives its own reasons for some of these.
+            EXPECT_EQ(error.SystemReason(), c.Reason) << c.Path;
+#endif
         }
+    }
+    // An empty path names no file, and makes none in the working folder either.
+    EXPECT_TRUE(fs::is_empty(dir.Path()));
+}
+
+#ifndef _WIN32
+// A stream has no size to read up to: its bytes are read until it ends, in many pieces.
+TEST(ReadWholeFile, ReadsPipesToTheirEnd) {
+    test::Bytes sent(300000);
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        sent[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+    }
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    std::thread writer([&] {
+        std::size_t done = 0;
+        while (done < sent.size()) {
+            const ssize_t wrote = ::write(ends[1], sent.data() + done, sent.size() - done);
+            if (wrote <= 0) {
+                break;
+            }
+            done += static_cast<std::size_t>(wrote);
+        }
+        ::close(ends[1]);
+    });
+    const Bytes got = ReadWholeFile("/dev/fd/" + std::to_string(ends[0]));
+    writer.join();
+    ::close(ends[0]);
+    EXPECT_EQ(got, sent);
+}
+#endif
+
+TEST(ReadWholeFile, ReportsFilesItCannotOpenOrRead) {
+    test::ScratchDir dir;
+    test::WriteFileBytes(dir.File("three.bin"), {1, 2, 3});
+    EXPECT_EQ(ReadWholeFile(dir.File("three.bin")), (test::Bytes{1, 2, 3}));
+#ifndef _WIN32
+    EXPECT_EQ(ReadWholeFile("/dev/null"), test::Bytes{});
+#endif
+    const struct {
+        std::string Path;
+        std::string Message;
+        std::string Reason;
+    } cases[] = {
+        {dir.File("none.bin"), "Couldn't open file: " + dir.File("none.bin"),
+         "No such file or directory"},
+        {dir.Path().string(), "Couldn't read file: " + dir.Path().string(), "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        try {
+            ReadWholeFile(c.Path);
+            ADD_FAILURE() << "no error for " << c.Path;
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.what(), c.Message);
+#ifndef _WIN32
+            // Windows gives its own reasons for some of these.
+            EXPECT_EQ(error.SystemReason(), c.Reason) << c.Path;
+#endif
+        }
+    }
+}
+
+// The reason survives a message wrapped around the file's (std::throw_with_nested).
+TEST(FindSystemReason, LooksThroughWrappedMessages) {
+    try {
+        try {
+            ReadWholeFile("/nonexistent/kestrow.bin");
+        } catch (const FileError& error) {
+            std::throw_with_nested(
+                std::runtime_error(std::string("Couldn't load: ") + error.what()));
+        }
+    } catch (const std::exception& error) {
+        EXPECT_EQ(FindSystemReason(error), "No such file or directory");
+    }
+    EXPECT_EQ(FindSystemReason(std::runtime_error("no file involved")), "");
+}
+
+// What a write would destroy: one regular file, however it is named. Names of nothing, and
+// devices, are no file to lose.
+TEST(IsSameFile, FollowsLinksAndSpellingsToTheFile) {
+    test::ScratchDir dir;
+    test::WriteFileBytes(dir.File("a.bin"), {1});
+    test::WriteFileBytes(dir.File("b.bin"), {1});
+    fs::create_symlink("a.bin", dir.File("soft.bin"));
+    fs::create_hard_link(dir.File("a.bin"), dir.File("hard.bin"));
+    fs::create_directory(dir.Path() / "sub");
+    const std::string a = dir.File("a.bin");
+    const struct {
+        std::string First;
+        std::string Second;
+        bool Same;
+    } cases[] = {
+        {a, a, true},
+        {a, (dir.Path() / "sub" / ".." / "." / "a.bin").string(), true},
+        {a, dir.File("soft.bin"), true},
+        {dir.File("hard.bin"), a, true},
+        {a, dir.File("b.bin"), false},
+        {dir.File("new.bin"), dir.File("new.bin"), false},
+        {a, "", false},
+        {"/dev/null", "/dev/null", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsSameFile(c.First, c.Second), c.Same) << c.First << " / " << c.Second;
     }
 }
 

@@ -95,7 +95,19 @@ TEST(RunCli, ParsesTheCommandLineBeforeTouchingAnyFile) {
          "Only one source image may be given (already have 'a.bmp', also got '').\n",
          1},
         {{"-"}, "", "Unknown option '-'. Try -help.\n", 1},
-        {{"in.bmp", "-SAVETILES", "t.bin"}, "", "Unknown option '-SAVETILES'. Try -help.\n", 1},
+        // A known option misspelt, or given the double dash of the companions, is named.
+        {{"in.bmp", "-SAVETILES", "t.bin"},
+         "",
+         "Unknown option '-SAVETILES'. Did you mean -savetiles? Try -help.\n",
+         1},
+        {{"in.bmp", "--savetiles", "t.bin"},
+         "",
+         "Unknown option '--savetiles'. Did you mean -savetiles? Try -help.\n",
+         1},
+        {{"in.bmp", "-tileofset", "8"},
+         "",
+         "Unknown option '-tileofset'. Did you mean -tileoffset? Try -help.\n",
+         1},
         // The argument after a save option's path is its format word unless it starts with "-".
         {{"-savetiles", "t.bin", "in.bmp"}, "", "Unknown tile compression format 'in.bmp'.\n", 1},
         {{"-help", "-savetiles", "t.bin", ""}, "", "Unknown tile compression format ''.\n", 1},
@@ -296,6 +308,12 @@ TEST(RunCli, RunsEveryRequestedStepInOrder) {
           1},
          {{"m.bin", test::Bytes{0x00, 0x00, 0x01, 0x00}},
           {"p.bin", test::Bytes{0x00, 0x3F, 0x03}}}},
+        // An empty path is a path that can't be opened, and the later saves still run.
+        {{{"two.bmp", "-savetiles", "", "-savetilemap", "m.bin"},
+          loadedTwo + twoTiles + "Saved tilemap (Uncompressed) to 'm.bin'.\n",
+          "Couldn't save tiles: Couldn't open file for writing: \n",
+          1},
+         {{"m.bin", test::Bytes{0x00, 0x00, 0x01, 0x00}}}},
         {{{"one.bmp", "-savepalette", KESTROW_FULL_DEVICE, "-palettetext", "sms"},
           loadedOne + oneTile + "$00,$3F,$03\n",
           "Couldn't save palette: Couldn't write file: " KESTROW_FULL_DEVICE "\n",
@@ -389,6 +407,52 @@ TEST(RunCli, TakesFileNamesInAnyScript) {
                               text(tiles) + "'.\n");
     EXPECT_EQ(result.Err, "");
     EXPECT_EQ(std::filesystem::file_size(dir.Path() / tiles), 32u);
+}
+
+// A save over the source image would destroy it: that save fails, naming the image however it
+// is reached, and the other saves are made.
+TEST(RunCli, RefusesToSaveOverTheSourceImage) {
+    test::ScratchDir dir;
+    const test::Bytes image = BuildCellsBmp(2, 1, {0, 1});
+    test::WriteFileBytes(dir.File("title.bmp"), image);
+    std::filesystem::create_symlink("title.bmp", dir.File("link.bmp"));
+    const std::string loaded = "Loaded 'title.bmp': 16x8, 3 colours.\n"
+                               "2 unique tiles from 2 cells (2x1 grid).\n";
+    const CommandLineCase cases[] = {
+        {{"title.bmp", "-savetiles", "title.bmp", "-savetilemap", "m.bin"},
+         loaded + "Saved tilemap (Uncompressed) to 'm.bin'.\n",
+         "Couldn't save tiles: 'title.bmp' is the source image.\n",
+         1},
+        {{"title.bmp", "-savetilemap", "./title.bmp", "-savepalette", "p.bin"},
+         loaded + "Saved 3 colours to 'p.bin'.\n",
+         "Couldn't save tilemap: './title.bmp' is the same file as the source image "
+         "'title.bmp'.\n",
+         1},
+        {{"link.bmp", "-savetiles", "t.bin", "-savepalette", "title.bmp", "gg"},
+         "Loaded 'link.bmp': 16x8, 3 colours.\n2 unique tiles from 2 cells (2x1 grid).\n"
+         "Saved tiles (Uncompressed) to 't.bin'.\n",
+         "Couldn't save palette: 'title.bmp' is the same file as the source image 'link.bmp'.\n",
+         1},
+    };
+    for (const CommandLineCase& c : cases) {
+        ExpectRun(c, dir.Path());
+        EXPECT_EQ(test::ReadFileBytes(dir.File("title.bmp")), image);
+    }
+}
+
+// An image can come from a pipe as from a file.
+TEST(RunCli, ReadsTheImageFromAPipe) {
+    test::ScratchDir dir;
+    test::WriteFileBytes(dir.File("two.bmp"), BuildCellsBmp(2, 1, {0, 1}));
+    const std::string command = "cd " + test::QuoteForShell(dir.Path().string()) +
+                                " && cat two.bmp | " KESTROW_BINARY
+                                " /dev/stdin -savetilemap m.bin >out.txt 2>err.txt";
+    EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 0);
+    EXPECT_EQ(test::ReadFileText(dir.File("out.txt")),
+              "Loaded '/dev/stdin': 16x8, 3 colours.\n2 unique tiles from 2 cells (2x1 grid).\n"
+              "Saved tilemap (Uncompressed) to 'm.bin'.\n");
+    EXPECT_EQ(test::ReadFileText(dir.File("err.txt")), "");
+    EXPECT_EQ(test::ReadFileBytes(dir.File("m.bin")), (test::Bytes{0x00, 0x00, 0x01, 0x00}));
 }
 
 // Text meant for a redirected file that cannot be written must fail the run, not vanish.

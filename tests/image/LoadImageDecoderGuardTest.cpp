@@ -3,7 +3,11 @@
 #include "support/PngFiles.hpp"
 #include "support/TestFiles.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace kestrow {
 namespace {
@@ -240,6 +244,12 @@ TEST(LoadImageDecoderGuard, LeavesTheDecodersOwnRefusalsToIt) {
          BmpHeader(54, 40, static_cast<std::uint32_t>(-3), 2, 24), decoder + "too large"},
         {"BMP of 2 bits per pixel, rows cut", WithBytes(BmpHeader(62, 40, 64, 64, 2), 8),
          decoder + "bad bpp"},
+        // Pixels that would take more bytes than the decoder counts: it refuses them first.
+        {"BMP of 3000000x2000000 pixels in 24 bits, rows cut",
+         WithBytes(BmpHeader(54, 40, 3000000, 2000000, 24), 30), decoder + "too large"},
+        // The gap before the pixels is closed only for the depths the decoder reads.
+        {"BMP of 30000 bits per pixel, a gap before its rows",
+         WithBytes(BmpHeader(62, 40, 127, 64, 30000), 1032), decoder + "bad offset"},
         {"BMP bit fields with three equal masks, rows cut", zeroMasks, decoder + "bad BMP"},
         {"BMP top-down, complete", WithBytes(topDown, 21), "loaded 3x2"},
         {"BMP top-down, last row missing", WithBytes(topDown, 12), truncated},
@@ -256,6 +266,40 @@ TEST(LoadImageDecoderGuard, LeavesTheDecodersOwnRefusalsToIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         EXPECT_EQ(LoadResultOf(scratch, c.File), c.Expected);
+    }
+}
+
+std::size_t ChunkLength(const Bytes& png, std::size_t at);
+
+// The decoder reads a PNG cut off before its end chunk on past the end, as zeros, and names the
+// chunk of zeros it finds there in its reason, which prints as nothing. Wherever the file is
+// cut, the reason says what is wrong; once the end chunk's type is there, the file loads.
+TEST(LoadImageDecoderGuard, GivesAReasonWhereverAPngIsCutOff) {
+    Bytes png = test::BuildIndexedPng(
+        test::IndexedPngFields{2, 1, 8, {{0, 0, 0, 255}, {255, 255, 255, 255}}, false, {0, 1}});
+    // An ancillary text chunk after the header chunk (8 + 25 bytes), passed over by the decoder.
+    const Bytes text = {0, 0, 0, 3, 't', 'E', 'X', 't', 'a', 0, 'b', 0, 0, 0, 0};
+    png.insert(png.begin() + 33, text.begin(), text.end());
+    // Where each chunk starts, the end chunk last.
+    std::vector<std::size_t> chunks;
+    for (std::size_t at = 8; at < png.size(); at += 12 + ChunkLength(png, at)) {
+        chunks.push_back(at);
+    }
+    ASSERT_EQ(std::string(png.end() - 8, png.end() - 4), "IEND");
+    const std::string endsEarly = "Couldn't decode image: PNG file ends before its end chunk";
+    const std::string runsPast = "Couldn't decode image: PNG chunk runs past the end of the file";
+    test::ScratchDir scratch;
+    // From the header chunk's colour type on, the zeros the decoder reads for what is missing
+    // make a header it takes (before, a bit depth of 0, say, it refuses itself).
+    for (std::size_t size = 25; size < png.size(); ++size) {
+        SCOPED_TRACE(size);
+        // The last chunk that starts before the cut.
+        const std::size_t chunk = *std::prev(std::upper_bound(chunks.begin(), chunks.end(), size));
+        std::string expected = size < chunk + 8 ? endsEarly : runsPast;
+        if (chunk == png.size() - 12 && size >= chunk + 8) {
+            expected = "loaded 2x1";
+        }
+        EXPECT_EQ(LoadResultOf(scratch, CutTo(png, size)), expected);
     }
 }
 

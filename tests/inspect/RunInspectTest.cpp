@@ -38,6 +38,9 @@ protected:
         // Width 1, one raw word of low byte 0, then the end byte.
         test::WriteFileBytes(Dir.File("map.stmcompr"), {0x01, 0x04, 0x00, 0x00});
         test::WriteFileBytes(Dir.File("pal.bin"), {0x00, 0x3F, 0x03});
+        // Tiles 0, 1 and 2.
+        test::WriteFileBytes(Dir.File("three.bin"), {0x00, 0x00, 0x01, 0x00, 0x02, 0x00});
+        std::filesystem::create_symlink("map.bin", Dir.File("map-link.png"));
     }
 
     test::ScratchDir Dir;
@@ -65,7 +68,8 @@ TEST_F(InspectProgram, ReportsEachMistakeOnOneLineWithStatus1) {
         {with({"--sprite8x16=yes"}), "sprite8x16 was given a disallowed flag override"},
         {with({"extra.bin"}), "The following argument was not expected: extra.bin"},
         // kestrow's extraction options belong to sizes only.
-        {with({"-tileoffset", "3"}), "The following arguments were not expected: -tileoffset 3"},
+        {with({"-tileoffset", "3"}),
+         "The following arguments were not expected: -tileoffset 3. Did you mean --tile-offset?"},
         {with({"sizes", "a.png"}), "The following arguments were not expected: sizes a.png"},
         {with({"--tiles-format", "lz4"}), "Unknown tile format 'lz4' for --tiles-format."},
         {with({"--tiles-format", "STM"}), "STM doesn't hold tile data ('tiles.bin')."},
@@ -84,7 +88,16 @@ TEST_F(InspectProgram, ReportsEachMistakeOnOneLineWithStatus1) {
         {with({"--tilemap", "map.bin", "--width=3"}),
          "A tilemap of 2 cells doesn't divide into rows of 3 cells."},
         {with({"--tilemap", "far.bin", "--width", "2"}),
-         "Tilemap cell (1, 0) names tile 1, but the tile file holds only 1 tile."},
+         "Tilemap cell (1, 0) names tile 1, but the tile file holds only 1 tile. If other tiles "
+         "are loaded before these (a font, the base tiles of kestrow-bank), give their file "
+         "first: --tiles BASE --tiles tiles.bin."},
+        {{"render", "--tiles", "tiles.bin", "--tiles", "tiles.dat:raw", "--tilemap", "three.bin",
+          "--width", "3", "-o", "out.png"},
+         "Tilemap cell (2, 0) names tile 2, but the tile file holds only 2 tiles. The tiles are "
+         "those of 'tiles.bin' (1) and 'tiles.dat' (1), in this order; if other tiles are loaded "
+         "before them, give their file first with --tiles."},
+        {with({"--tiles", ":zx7"}), "--tiles ':zx7' names a format but no file."},
+        {with({"--tiles", "tiles.dat:stm"}), "STM doesn't hold tile data ('tiles.dat')."},
         {with({"--tilemap", "moved.bin", "--width", "2"}),
          "Tilemap cell (0, 0) names tile 256, but the tile file holds only 1 tile. Every tile "
          "number in the map is 256 or more: if the tiles are loaded at tile 256, give "
@@ -104,15 +117,33 @@ TEST_F(InspectProgram, ReportsEachMistakeOnOneLineWithStatus1) {
         {with({"--palette", "pal.bin", "--palette-format", "gg"}),
          "Couldn't read 'pal.bin' as gg: A Game Gear palette has two bytes per colour, but this "
          "one has 3 bytes."},
-        {{"render", "--tiles", "missing.bin", "-o", "out.png"}, "Couldn't open file: missing.bin"},
+        {{"render", "--tiles", "missing.bin", "-o", "out.png"},
+         "Couldn't open file: missing.bin (No such file or directory)"},
         {{"render", "--tiles", "broken.zx7", "-o", "out.png"},
          "Couldn't read 'broken.zx7' as ZX7: ..."},
         {{"render", "--tiles", "tiles.bin", "-o", "no/such/folder/out.png"},
-         "Couldn't open file for writing: no/such/folder/out.png"},
+         "Couldn't open file for writing: no/such/folder/out.png (No such file or directory)"},
+        {{"render", "--tiles", "tiles.bin", "-o", "/dev/full"},
+         "Couldn't write file: /dev/full (No space left on device)"},
+        // The picture written is never one of the files read, and is named as a PNG.
+        {{"render", "--tiles", "tiles.bin", "-o", "tiles.bin"},
+         "'tiles.bin' is named twice: as the tile file and as the PNG to write."},
+        {with({"--palette", "pal.bin", "-o", "./pal.bin"}),
+         "'./pal.bin' is named twice: as the palette file and as the PNG to write."},
+        {with({"--tilemap", "map.bin", "--width", "2", "-o", "map-link.png"}),
+         "'map-link.png' is the same file as 'map.bin': the PNG to write would overwrite the "
+         "tilemap."},
+        {{"render", "--tiles", "tiles.bin", "--tiles", "tiles.dat:raw", "-o", "tiles.dat"},
+         "'tiles.dat' is named twice: as a tile file and as the PNG to write."},
+        {{"render", "--tiles", "tiles.bin", "-o", "out.bmp"},
+         "-o 'out.bmp' ends in .bmp, but the render is a PNG: name it 'out.png'."},
         {{"sizes"}, "sizes needs an image file."},
         {{"sizes", "a.png", "b.png"},
          "sizes takes one image (already have 'a.png', also got 'b.png')."},
-        {{"sizes", "a.png", "--mirror"}, "The following argument was not expected: --mirror"},
+        {{"sizes", "a.png", "--mirror"},
+         "The following argument was not expected: --mirror. Did you mean -mirror?"},
+        {{"check", "a.png", "--consol=gg"},
+         "The following argument was not expected: --consol=gg. Did you mean --console?"},
         {{"sizes", "a.png", "-tileoffset"}, "-tileoffset needs a value."},
         {{"sizes", "a.png", "-tileoffset", "1.5"}, "-tileoffset needs an integer, got '1.5'."},
         {{"sizes", "missing.png"}, "Couldn't load 'missing.png': ..."},
@@ -132,12 +163,16 @@ TEST_F(InspectProgram, ReportsEachMistakeOnOneLineWithStatus1) {
          "PSGaiden doesn't hold tilemap data; --tilemap-format takes uncompressed, ..."},
         {{"check", "missing.png"}, "Couldn't load 'missing.png': ..."},
     };
+    const Bytes tiles = test::ReadFileBytes(Dir.File("tiles.bin"));
     for (const auto& c : cases) {
         SCOPED_TRACE(test::JoinArguments(c.Args));
         test::ExpectOneLineError(RunInspect(c.Args, Dir.Path()),
                                  std::string("kestrow-inspect: ").append(c.Message));
     }
     EXPECT_FALSE(std::filesystem::exists(Dir.File("out.png")));
+    EXPECT_EQ(test::ReadFileBytes(Dir.File("tiles.bin")), tiles);
+    EXPECT_EQ(test::ReadFileBytes(Dir.File("tiles.dat")), tiles);
+    EXPECT_EQ(test::ReadFileBytes(Dir.File("map.bin")), (Bytes{0x00, 0x00, 0x00, 0x02}));
 }
 
 // Help after a subcommand is the whole program's help too, notes included.
@@ -162,11 +197,12 @@ TEST_F(InspectProgram, VersionGoesToStandardOutputWithStatus0) {
     EXPECT_EQ(result.Err, "");
 }
 
-// As in kestrow, the last of a repeated option counts.
+// As in kestrow, the last of a repeated option counts; only --tiles adds a file each time.
 TEST_F(InspectProgram, TakesTheLastOfARepeatedOption) {
-    const test::ProcessResult result = RunInspect(
-        {"render", "--tiles", "missing.bin", "--tiles=tiles.bin", "-o", "x.png", "-o", "out.png"},
-        Dir.Path());
+    const test::ProcessResult result =
+        RunInspect({"render", "--tiles", "tiles.dat", "--tiles-format", "zx7", "--tiles-format=raw",
+                    "-o", "x.png", "-o", "out.png"},
+                   Dir.Path());
     EXPECT_EQ(result.ExitStatus, 0) << result.Err;
     EXPECT_EQ(result.Out, "Rendered 1 tile as 8x8 pixels to 'out.png'.\n");
     EXPECT_FALSE(std::filesystem::exists(Dir.File("x.png")));
@@ -205,6 +241,38 @@ TEST_F(InspectProgram, RendersFilesWhoseFormatsItReadsFromTheirExtensions) {
     }
 }
 
+// A map made after base tiles counts them first: the tile files are drawn as one list in the
+// order given, each in its own format, and any of them may come through a pipe.
+TEST_F(InspectProgram, DrawsSeveralTileFilesAsOneListInLoadOrder) {
+    Tile three;
+    three.Pixels.fill(3);
+    test::WriteFileBytes(Dir.File("more.zx7"), EncodeTilesBin({three}, CompressionFormat::Zx7));
+    // Tile 1 (the second file's), then tile 0 mirrored left-right.
+    test::WriteFileBytes(Dir.File("banked.bin"), {0x01, 0x00, 0x00, 0x02});
+    const std::string command = "cd " + test::QuoteForShell(Dir.Path().string()) +
+                                " && cat more.zx7 | " KESTROW_INSPECT_BINARY
+                                " render --tiles tiles.dat:raw --tiles /dev/stdin:zx7 --tilemap "
+                                "banked.bin --width 2 -o out.png >out.txt 2>err.txt";
+    EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 0);
+    EXPECT_EQ(test::ReadFileText(Dir.File("out.txt")),
+              "Rendered 2 tiles as 16x8 pixels to 'out.png'.\n");
+    EXPECT_EQ(test::ReadFileText(Dir.File("err.txt")), "");
+
+    // Without a palette, colour n is the grey n * 17.
+    const IndexedImage png = LoadImage(Dir.File("out.png"), 256);
+    ASSERT_EQ(png.Width, 16);
+    ASSERT_EQ(png.Height, 8);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const std::uint8_t colour = x < 8 ? 3 : (x == 15 && y == 0 ? 2 : 1);
+            const auto grey = static_cast<std::uint8_t>(17 * colour);
+            EXPECT_EQ(png.Palette[png.Pixels[static_cast<std::size_t>(16 * y + x)]],
+                      (Color{grey, grey, grey}))
+                << x << "," << y;
+        }
+    }
+}
+
 TEST_F(InspectProgram, SizesListsEachFormatWithItsSizeOrItsReason) {
     // 16x8 pixels: two different tiles with colours up to 3.
     IndexedImage image;
@@ -230,10 +298,13 @@ TEST_F(InspectProgram, SizesListsEachFormatWithItsSizeOrItsReason) {
     }
 }
 
-// A Master System palette byte has bits 6-7 clear; a Game Gear file read as one is told.
-TEST_F(InspectProgram, WarnsOfAGameGearPaletteReadAsMasterSystem) {
+// A Master System palette byte has bits 6-7 clear, a Game Gear word bits 12-15; a file read as
+// the other console's is told.
+TEST_F(InspectProgram, WarnsOfAPaletteReadAsTheOtherConsoles) {
     // Game Gear colours black and green 15 (word $00F0: low byte $F0).
     test::WriteFileBytes(Dir.File("green.pal"), {0x00, 0x00, 0xF0, 0x00});
+    // Master System colours black and blue ($30): as a word, $3000 sets bits 12-13.
+    test::WriteFileBytes(Dir.File("blue.pal"), {0x00, 0x30});
     const struct {
         std::vector<std::string> Palette;
         std::string Warning;
@@ -248,6 +319,11 @@ TEST_F(InspectProgram, WarnsOfAGameGearPaletteReadAsMasterSystem) {
          "--palette-format gg.\n"},
         {{"--palette", "green.pal", "--palette-format", "gg"}, ""},
         {{"--palette", "pal.bin"}, ""},
+        {{"--palette", "blue.pal", "--palette-format", "gg"},
+         "kestrow-inspect: warning: the word at byte 0 of 'blue.pal' is $3000, which is no Game "
+         "Gear colour (bits 12-15 are set): the file looks like a Master System palette; give "
+         "--palette-format sms.\n"},
+        {{"--palette", "blue.pal"}, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Palette.back());

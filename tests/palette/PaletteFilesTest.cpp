@@ -14,8 +14,25 @@ Bytes BytesOf(const std::string& text) {
     return Bytes(text.begin(), text.end());
 }
 
+std::string TextOf(const Bytes& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
 // Three colours in an order no sorting would give.
 const std::vector<Color> Expected = {{255, 0, 85}, {0, 0, 0}, {17, 34, 255}};
+
+// "RIFF", the size of what follows, "PAL ", then the given chunks.
+Bytes Riff(const Bytes& chunks) {
+    Bytes riff = BytesOf("RIFF");
+    const std::size_t size = 4 + chunks.size();
+    for (int shift = 0; shift < 32; shift += 8) {
+        riff.push_back(static_cast<std::uint8_t>(size >> shift));
+    }
+    const Bytes form = BytesOf("PAL ");
+    riff.insert(riff.end(), form.begin(), form.end());
+    riff.insert(riff.end(), chunks.begin(), chunks.end());
+    return riff;
+}
 
 TEST(ParsePaletteFile, EachFormatGivesItsColoursInOrder) {
     Bytes act(772, 0);
@@ -23,6 +40,11 @@ TEST(ParsePaletteFile, EachFormatGivesItsColoursInOrder) {
     act[6] = 17, act[7] = 34, act[8] = 255;
     act[769] = 3;               // three colours
     act[770] = act[771] = 0xFF; // no transparent entry
+    // A chunk to pass over (odd-sized, so a pad byte follows), then the data chunk: version 3.0,
+    // three colours of red, green, blue and a flags byte.
+    const Bytes riff =
+        Riff({'o', 'f', 'f', 's', 3, 0, 0,   0, 1,  2, 3, 0, 'd', 'a', 't', 'a', 16,  0,
+              0,   0,   0,   3,   3, 0, 255, 0, 85, 0, 0, 0, 0,   4,   17,  34,  255, 0});
     const struct {
         std::string Path;
         Bytes Contents;
@@ -34,13 +56,17 @@ TEST(ParsePaletteFile, EachFormatGivesItsColoursInOrder) {
                  "255 Blue sky\n"),
          {}},
         {"a.act", act, {}},
+        {"a.pal", riff, {}},
+        {"windows.PAL.bak", riff, {}},
         {"a.HEX", BytesOf("ff0055\n000000\n\n#1122FF\n"), {}},
         {"a.bin", {0x13, 0x00, 0x3C}, PaletteFormat::Sms},
         {"a.bin", {0x0F, 0x05, 0x00, 0x00, 0x21, 0x0F}, PaletteFormat::Gg},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Path);
-        const std::vector<Color> colours = ParsePaletteFile(c.Contents, c.Path, c.Format);
+        const PaletteFile palette = ParsePaletteFile(c.Contents, c.Path, c.Format);
+        const std::vector<Color>& colours = palette.Colours;
+        EXPECT_TRUE(palette.Warnings.empty());
         if (c.Format == PaletteFormat::Sms) {
             // Two bits per channel hold no (17, 34, 255): this file's third colour is cyan.
             EXPECT_EQ(colours, (std::vector<Color>{{255, 0, 85}, {0, 0, 0}, {0, 255, 255}}));
@@ -50,12 +76,65 @@ TEST(ParsePaletteFile, EachFormatGivesItsColoursInOrder) {
     }
 }
 
-TEST(ParsePaletteFile, AnActWithoutCountHolds256Colours) {
-    Bytes act(768, 0);
-    act[765] = 9;
-    const std::vector<Color> colours = ParsePaletteFile(act, "x.act", {});
-    ASSERT_EQ(colours.size(), 256u);
-    EXPECT_EQ(colours[255], (Color{9, 0, 0}));
+// A table without a count is always 256 entries long: the picture's colours come first, then
+// padding, black or the last colour repeated, which is dropped and counted in a warning.
+TEST(ParsePaletteFile, AnActWithoutCountDropsItsPadding) {
+    const Color red{255, 0, 0};
+    const Color blue{0, 0, 255};
+    const auto table = [](std::vector<Color> colours, Color padding) {
+        colours.resize(256, padding);
+        Bytes act;
+        for (const Color& colour : colours) {
+            act.insert(act.end(), {colour.R, colour.G, colour.B});
+        }
+        return act;
+    };
+    std::vector<Color> all;
+    for (int k = 0; k < 256; ++k) {
+        all.push_back(Color{static_cast<std::uint8_t>(k), 0, 0});
+    }
+    const struct {
+        std::string Name;
+        Bytes Contents;
+        std::vector<Color> Colours;
+        std::string Warning;
+    } cases[] = {
+        {"black padding",
+         table({{0, 0, 0}, red, blue}, {0, 0, 0}),
+         {{0, 0, 0}, red, blue},
+         "'x.act' holds 256 entries and no colour count: took its first 3 colours, the other 253 "
+         "entries being black padding."},
+        {"the last colour repeated",
+         table({{0, 0, 0}, red, blue}, blue),
+         {{0, 0, 0}, red, blue},
+         "'x.act' holds 256 entries and no colour count: took its first 3 colours, the other 253 "
+         "entries being copies of the last colour, #0000FF."},
+        {"all black",
+         table({}, {0, 0, 0}),
+         {{0, 0, 0}},
+         "'x.act' holds 256 entries and no colour count: took its first 1 colour, the other 255 "
+         "entries being black padding."},
+        {"256 colours", table(all, {}), all, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const PaletteFile palette = ParsePaletteFile(c.Contents, "x.act", {});
+        EXPECT_EQ(palette.Colours, c.Colours);
+        EXPECT_EQ(palette.Warnings, c.Warning.empty() ? std::vector<std::string>{}
+                                                      : std::vector<std::string>{c.Warning});
+    }
+}
+
+// A kestrow palette file read as one console's that holds the other's colours gets a warning.
+TEST(ParsePaletteFile, WarnsOfAKestrowFileOfTheOtherConsole) {
+    const PaletteFile palette =
+        ParsePaletteFile({0x00, 0x00, 0x3F, 0x00}, "p.bin", PaletteFormat::Gg);
+    EXPECT_EQ(palette.Colours.size(), 2u);
+    EXPECT_EQ(palette.Warnings,
+              std::vector<std::string>{
+                  "every word of 'p.bin' has a high byte of 0 and a low byte with bits 6-7 clear, "
+                  "as Master System colour bytes have: the file looks like a Master System "
+                  "palette; give --palette-format sms."});
 }
 
 TEST(ParsePaletteFile, RefusesBrokenFilesNamingWhere) {
@@ -70,7 +149,9 @@ TEST(ParsePaletteFile, RefusesBrokenFilesNamingWhere) {
         {"a.pal", "JASC-PAL\n0100\nmany\n",
          "'a.pal' line 3: expected a colour count of 1 to "
          "256, got 'many'."},
-        {"a.pal", "RIFF", "'a.pal' is not a JASC palette: its first line must be JASC-PAL."},
+        {"a.pal", "RIFF",
+         "'a.pal' is neither a JASC palette (its first line must be JASC-PAL) nor a Windows RIFF "
+         "palette."},
         {"a.gpl", "GIMP Palette\n1 2\n",
          "'a.gpl' line 2: expected three numbers 0-255 and a "
          "name, got '1 2'."},
@@ -80,12 +161,21 @@ TEST(ParsePaletteFile, RefusesBrokenFilesNamingWhere) {
          "'a.act' is not a Photoshop colour table: it has 3 bytes, not 768 or "
          "772."},
         {"a.txt", "1 2 3",
-         "Can't tell the format of palette file 'a.txt': give a JASC .pal, "
-         "GIMP .gpl, Photoshop .act or .hex file, or --palette-format sms|gg "
-         "for a kestrow palette file."},
+         "Can't tell the format of palette file 'a.txt': give a JASC or RIFF .pal, GIMP .gpl, "
+         "Photoshop .act or .hex file, or --palette-format sms|gg for a kestrow palette file."},
+        {"a.pal", TextOf(Riff({'L', 'I', 'S', 'T', 4, 0, 0, 0, 'I', 'N', 'F', 'O'})),
+         "'a.pal' is a RIFF palette without a data chunk."},
+        {"a.pal", TextOf(Riff({'d', 'a', 't', 'a', 40, 0, 0, 0, 0, 3, 2, 0})),
+         "'a.pal' is cut off: its chunk at byte 12 runs past the end of the file."},
+        // Version 3.0 and 3 colours, but room for 2.
+        {"a.pal",
+         TextOf(Riff({'d', 'a', 't', 'a', 12, 0, 0, 0, 0, 3, 3, 0, 1, 2, 3, 0, 4, 5, 6, 0})),
+         "'a.pal' says it holds 3 colours, but its data chunk has room for 2."},
+        {"a.pal", TextOf(Riff({'d', 'a', 't', 'a', 4, 0, 0, 0, 0, 3, 0, 0})),
+         "Palette file 'a.pal' holds no colours."},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.Contents);
+        SCOPED_TRACE(c.Message);
         try {
             ParsePaletteFile(BytesOf(c.Contents), c.Path, {});
             ADD_FAILURE() << "no error";

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
+#include <string>
 
 namespace kestrow {
 namespace {
@@ -107,6 +109,48 @@ TEST(DecodePaletteBin, ExpandsConsoleLevelsToFullRange) {
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(),
                      "A Game Gear palette has two bytes per colour, but this one has 3 bytes.");
+    }
+}
+
+// A palette file read as one console's that holds the other's colours is told, by the one sign
+// each format leaves: bits no colour of the format sets, or only Master System bytes in words.
+TEST(DescribeForeignPaletteFile, NamesTheSignOfTheOtherConsolesFile) {
+    const std::string toGameGear = ": the file looks like a Game Gear palette; give "
+                                   "--palette-format gg.";
+    const std::string toMasterSystem = ": the file looks like a Master System palette; give "
+                                       "--palette-format sms.";
+    const struct {
+        Bytes File;
+        PaletteFormat Format;
+        std::optional<std::string> Doubt;
+    } cases[] = {
+        {{0x00, 0x3F, 0x03}, PaletteFormat::Sms, std::nullopt},
+        // Game Gear words black and green 15: the low byte $F0 has bits 6-7 set.
+        {{0x00, 0x00, 0xF0, 0x00},
+         PaletteFormat::Sms,
+         "byte 2 of 'p.bin' is $F0, which is no Master System colour (bits 6-7 are set)" +
+             toGameGear},
+        // Game Gear words white and blue 12.
+        {{0xFF, 0x0F, 0x00, 0x0C}, PaletteFormat::Gg, std::nullopt},
+        // Master System bytes black, red, blue ($30), black: the word $3003 sets bits 12-13.
+        {{0x00, 0x00, 0x03, 0x30},
+         PaletteFormat::Gg,
+         "the word at byte 2 of 'p.bin' is $3003, which is no Game Gear colour (bits 12-15 are "
+         "set)" +
+             toMasterSystem},
+        // Master System bytes stored in words: high bytes 0, low bytes with bits 6-7 clear.
+        {{0x00, 0x00, 0x3F, 0x00, 0x15, 0x00},
+         PaletteFormat::Gg,
+         "every word of 'p.bin' has a high byte of 0 and a low byte with bits 6-7 clear, as "
+         "Master System colour bytes have" +
+             toMasterSystem},
+        // Black alone reads the same either way; green 4 has bit 6 set in its low byte.
+        {{0x00, 0x00, 0x00, 0x00}, PaletteFormat::Gg, std::nullopt},
+        {{0x00, 0x00, 0x40, 0x00}, PaletteFormat::Gg, std::nullopt},
+        {{0x00, 0x00, 0x3F}, PaletteFormat::Gg, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DescribeForeignPaletteFile(c.File, "p.bin", c.Format), c.Doubt);
     }
 }
 

@@ -46,6 +46,10 @@ TEST_F(PrepareProgram, ReportsEachMistakeOnOneLineWithStatus1AndWritesNothing) {
         seventeen += "0000" + std::string(k < 10 ? "0" : "") + std::to_string(k) + "\n";
     }
     test::WriteFileBytes(Dir.File("many.hex"), Bytes(seventeen.begin(), seventeen.end()));
+    test::WriteFileBytes(Dir.File("game.hex"), {'0', '0', '0', '0', '0', '0', '\n'});
+    std::filesystem::create_symlink("in.png", Dir.File("in-link.png"));
+    std::filesystem::create_symlink("game.hex", Dir.File("pal-link.bmp"));
+    const Bytes picture = test::ReadFileBytes(Dir.File("in.png"));
     const struct {
         std::vector<std::string> Args;
         std::string Message;
@@ -63,20 +67,42 @@ TEST_F(PrepareProgram, ReportsEachMistakeOnOneLineWithStatus1AndWritesNothing) {
          "--palette-format is given without --palette."},
         {{"in.png", "-o", "out.bmp", "--palette", "p.bin", "--palette-format", "cl123"},
          "--palette-format takes sms or gg, not 'cl123'."},
-        {{"in.png", "-o", "out.bmp", "--palette", "none.pal"}, "Couldn't open file: none.pal"},
+        {{"in.png", "-o", "out.bmp", "--palette", "none.pal"},
+         "Couldn't open file: none.pal (No such file or directory)"},
         {{"in.png", "-o", "out.bmp", "--palette", "many.hex"},
          "The palette file holds 17 colours, more than the 16 allowed."},
-        {{"none.png", "-o", "out.bmp"}, "Couldn't load 'none.png': Couldn't open file: none.png"},
+        {{"none.png", "-o", "out.bmp"},
+         "Couldn't load 'none.png': Couldn't open file: none.png (No such file or directory)"},
         {{"in.png", "-o", "out.bmp", "--colours", "1", "--transparent", "#000000"},
          "--colours 1 leaves no colour for the opaque pixels: colour 0 is the transparent one."},
         {{"in.png", "-o", "missing/out.bmp", "--preview", "preview.png"},
-         "Couldn't open file for writing: missing/out.bmp"},
+         "Couldn't open file for writing: missing/out.bmp (No such file or directory)"},
+        {{"in.png", "-o", "/dev/full", "--preview", "preview.png"},
+         "Couldn't write file: /dev/full (No space left on device)"},
+        // An output named for another kind of picture, or that is one of the files read.
+        {{"in.png", "-o", "in.png"},
+         "-o 'in.png' ends in .png, but the picture kestrow-prepare writes is a BMP: name it "
+         "'in.bmp'."},
+        {{"in.png", "-o", "out.bmp", "--preview", "preview.bmp"},
+         "--preview 'preview.bmp' ends in .bmp, but the preview is a PNG: name it 'preview.png'."},
+        {{"in.png", "-o", "out.bmp", "--preview", "./in.png"},
+         "'./in.png' is named twice: as the input picture and as the preview."},
+        {{"in.png", "-o", "out.bmp", "--preview", "in-link.png"},
+         "'in-link.png' is the same file as 'in.png': the preview would overwrite the input "
+         "picture."},
+        {{"in.png", "-o", "pal-link.bmp", "--palette", "game.hex"},
+         "'pal-link.bmp' is the same file as 'game.hex': the output BMP would overwrite the "
+         "palette file."},
+        {{"in.png", "-o", "out.bmp", "--colors", "4"},
+         "The following arguments were not expected: --colors 4. Did you mean --colours?"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Message);
         test::ExpectOneLineError(RunPrepare(c.Args, Dir.Path()), "kestrow-prepare: " + c.Message);
         EXPECT_FALSE(Exists("out.bmp"));
         EXPECT_FALSE(Exists("preview.png"));
+        EXPECT_EQ(test::ReadFileBytes(Dir.File("in.png")), picture);
+        EXPECT_EQ(test::ReadFileBytes(Dir.File("game.hex")).size(), 7u);
     }
     // The option library's own refusals keep the same one-line form.
     for (const std::vector<std::string>& args :
@@ -140,23 +166,38 @@ TEST_F(PrepareProgram, EachPaletteFileFormatGivesItsOrder) {
     test::WriteFileBytes(Dir.File("p.gpl"), Bytes(gimp.begin(), gimp.end()));
     test::WriteFileBytes(Dir.File("p.hex"), Bytes(hex.begin(), hex.end()));
     test::WriteFileBytes(Dir.File("p.act"), act);
+    // No count: the three colours, then black padding.
+    act.resize(768);
+    test::WriteFileBytes(Dir.File("padded.act"), act);
+    // RIFF palette: a data chunk of version 3.0, 3 colours of red, green, blue and flags.
+    test::WriteFileBytes(Dir.File("riff.pal"), {'R', 'I', 'F', 'F', 28, 0, 0, 0, 'P', 'A', 'L', ' ',
+                                                'd', 'a', 't', 'a', 16, 0, 0, 0, 0,   3,   3,   0,
+                                                0,   0,   255, 0,   0,  0, 0, 0, 255, 0,   0,   0});
     test::WriteFileBytes(Dir.File("p.sms"), {0x30, 0x00, 0x03});
     test::WriteFileBytes(Dir.File("p.gg"), {0x00, 0x0F, 0x00, 0x00, 0x0F, 0x00});
     Bytes expected = {0x30, 0x00, 0x03};
     expected.resize(16, 0x00);
-    const std::vector<std::vector<std::string>> palettes = {
-        {"--palette", "p.pal"},
-        {"--palette", "p.gpl"},
-        {"--palette", "p.hex"},
-        {"--palette", "p.act"},
-        {"--palette", "p.sms", "--palette-format", "sms"},
-        {"--palette", "p.gg", "--palette-format", "gg"}};
-    for (const std::vector<std::string>& palette : palettes) {
-        SCOPED_TRACE(palette[1]);
+    const struct {
+        std::vector<std::string> Palette;
+        std::string Warning;
+    } cases[] = {
+        {{"--palette", "p.pal"}, ""},
+        {{"--palette", "riff.pal"}, ""},
+        {{"--palette", "p.gpl"}, ""},
+        {{"--palette", "p.hex"}, ""},
+        {{"--palette", "p.act"}, ""},
+        {{"--palette", "padded.act"},
+         "kestrow-prepare: warning: 'padded.act' holds 256 entries and no colour count: took its "
+         "first 3 colours, the other 253 entries being black padding.\n"},
+        {{"--palette", "p.sms", "--palette-format", "sms"}, ""},
+        {{"--palette", "p.gg", "--palette-format", "gg"}, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Palette[1]);
         std::vector<std::string> args = {"art.png", "-o", "art.bmp"};
-        args.insert(args.end(), palette.begin(), palette.end());
+        args.insert(args.end(), c.Palette.begin(), c.Palette.end());
         const test::ProcessResult run = RunPrepare(args, Dir.Path());
         ASSERT_EQ(run.ExitStatus, 0) << run.Err;
+        EXPECT_EQ(run.Err, c.Warning);
         EXPECT_EQ(KestrowPalette("art.bmp"), expected);
         const std::optional<IndexedImage> bmp =
             ReadIndexedBmp(test::ReadFileBytes(Dir.File("art.bmp")));
