@@ -198,8 +198,8 @@ TEST_F(BankProgram, RefusesBadInputWithOneLineAndWritesNothing) {
     test::WriteFileBytes(Dir.File("broken.zx7"), {0x12});
     // An earlier tile file, which a refused run must leave as it is.
     test::WriteFileBytes(Dir.File("t.bin"), {'o', 'l', 'd'});
-    std::filesystem::create_symlink("a.bmp", Dir.File("a-link.pal"));
-    std::filesystem::create_symlink("base.bin", Dir.File("base-link.bin"));
+    test::LinkToFile("a.bmp", Dir.File("a-link.pal"));
+    test::LinkToFile("base.bin", Dir.File("base-link.bin"));
 
     const std::vector<std::string> aToT = {"a.bmp", "--tiles", "t.bin"};
     const auto with = [&aToT](std::initializer_list<std::string> extra) {
@@ -283,10 +283,11 @@ TEST_F(BankProgram, RefusesBadInputWithOneLineAndWritesNothing) {
 TEST_F(BankProgram, ReportsOnlyOnceEveryFileIsWritten) {
     WriteImage(Dir.File("a.bmp"), 2, {TopLeft, SecondRed});
     const test::ProcessResult run =
-        RunBank({"a.bmp", "--tiles", "t.bin", "--palette", "/dev/full"}, Dir.Path());
+        RunBank({"a.bmp", "--tiles", "t.bin", "--palette", KESTROW_FULL_DEVICE}, Dir.Path());
     EXPECT_EQ(run.ExitStatus, 1);
     EXPECT_EQ(run.Out, "Saved 2 tiles (Uncompressed) to 't.bin'.\n");
-    EXPECT_EQ(run.Err, "kestrow-bank: Couldn't write file: /dev/full (No space left on device)\n");
+    EXPECT_EQ(run.Err, "kestrow-bank: Couldn't write file: " KESTROW_FULL_DEVICE
+                       " (No space left on device)\n");
     EXPECT_EQ(test::ReadFileBytes(Dir.File("t.bin")), Concat({TopLeftBytes, SecondRedBytes}));
 }
 

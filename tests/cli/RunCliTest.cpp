@@ -415,7 +415,7 @@ TEST(RunCli, RefusesToSaveOverTheSourceImage) {
     test::ScratchDir dir;
     const test::Bytes image = BuildCellsBmp(2, 1, {0, 1});
     test::WriteFileBytes(dir.File("title.bmp"), image);
-    std::filesystem::create_symlink("title.bmp", dir.File("link.bmp"));
+    test::LinkToFile("title.bmp", dir.File("link.bmp"));
     const std::string loaded = "Loaded 'title.bmp': 16x8, 3 colours.\n"
                                "2 unique tiles from 2 cells (2x1 grid).\n";
     const CommandLineCase cases[] = {

@@ -47,8 +47,8 @@ TEST_F(PrepareProgram, ReportsEachMistakeOnOneLineWithStatus1AndWritesNothing) {
     }
     test::WriteFileBytes(Dir.File("many.hex"), Bytes(seventeen.begin(), seventeen.end()));
     test::WriteFileBytes(Dir.File("game.hex"), {'0', '0', '0', '0', '0', '0', '\n'});
-    std::filesystem::create_symlink("in.png", Dir.File("in-link.png"));
-    std::filesystem::create_symlink("game.hex", Dir.File("pal-link.bmp"));
+    test::LinkToFile("in.png", Dir.File("in-link.png"));
+    test::LinkToFile("game.hex", Dir.File("pal-link.bmp"));
     const Bytes picture = test::ReadFileBytes(Dir.File("in.png"));
     const struct {
         std::vector<std::string> Args;
@@ -77,8 +77,8 @@ TEST_F(PrepareProgram, ReportsEachMistakeOnOneLineWithStatus1AndWritesNothing) {
          "--colours 1 leaves no colour for the opaque pixels: colour 0 is the transparent one."},
         {{"in.png", "-o", "missing/out.bmp", "--preview", "preview.png"},
          "Couldn't open file for writing: missing/out.bmp (No such file or directory)"},
-        {{"in.png", "-o", "/dev/full", "--preview", "preview.png"},
-         "Couldn't write file: /dev/full (No space left on device)"},
+        {{"in.png", "-o", KESTROW_FULL_DEVICE, "--preview", "preview.png"},
+         "Couldn't write file: " KESTROW_FULL_DEVICE " (No space left on device)"},
         // An output named for another kind of picture, or that is one of the files read.
         {{"in.png", "-o", "in.png"},
          "-o 'in.png' ends in .png, but the picture kestrow-prepare writes is a BMP: name it "

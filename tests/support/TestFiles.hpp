@@ -53,6 +53,17 @@ inline Bytes ReadFileBytes(const std::string& path) {
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Gives an existing file a second name, `link`; `target` is the file's path from the link's
+// folder. A symbolic link where anyone may make one; on Windows, where symbolic links need a
+// privilege (and Wine makes none), a hard link, which is as much the same file.
+inline void LinkToFile(const std::string& target, const std::string& link) {
+#ifdef _WIN32
+    std::filesystem::create_hard_link(std::filesystem::path(link).parent_path() / target, link);
+#else
+    std::filesystem::create_symlink(target, link);
+#endif
+}
+
 // The files below a folder with their contents, by path within the folder.
 inline std::map<std::string, Bytes> FolderContents(const std::filesystem::path& folder) {
     std::map<std::string, Bytes> contents;
