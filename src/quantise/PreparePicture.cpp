@@ -766,7 +766,10 @@ constexpr std::size_t KeptOrderEntries = 32;
 
 std::vector<Color> KeepOrder(std::vector<PictureWork>& work, const ConsoleGamut& gamut,
                              const PrepareOptions& options) {
+    // The colour of each entry where some picture shows it, and where only transparent pixels
+    // use it (no colour of theirs is seen, so pictures need not agree on it).
     std::vector<std::optional<Color>> shared(KeptOrderEntries);
+    std::vector<std::optional<Color>> unseen(KeptOrderEntries);
     std::vector<std::string> ownerOf(KeptOrderEntries);
     std::size_t entries = PaletteSize;
     std::vector<std::vector<bool>> usedOf;
@@ -778,6 +781,10 @@ std::vector<Color> KeepOrder(std::vector<PictureWork>& work, const ConsoleGamut&
                 " has no palette: save it as an indexed PNG or a BMP of 1, 4 or 8 bits.");
         }
         std::vector<bool> used = UsedEntries(source);
+        const auto transparent = [&](std::size_t j) {
+            return options.Transparency == TransparencyMode::Auto &&
+                   source.Palette[j].A < OpaqueAlpha;
+        };
         std::vector<std::size_t> beyond;
         std::map<std::size_t, std::vector<std::size_t>> entriesOfColour;
         for (std::size_t j = 0; j < used.size(); ++j) {
@@ -789,7 +796,9 @@ std::vector<Color> KeepOrder(std::vector<PictureWork>& work, const ConsoleGamut&
                 continue;
             }
             entries = std::max(entries, j < PaletteSize ? PaletteSize : KeptOrderEntries);
-            entriesOfColour[RoundedEntry(gamut, RgbOf(source.Palette[j]))].push_back(j);
+            if (!transparent(j)) {
+                entriesOfColour[RoundedEntry(gamut, RgbOf(source.Palette[j]))].push_back(j);
+            }
         }
         if (!beyond.empty()) {
             throw std::runtime_error(
@@ -822,6 +831,10 @@ std::vector<Color> KeepOrder(std::vector<PictureWork>& work, const ConsoleGamut&
                 continue;
             }
             const Color colour = RoundToConsole(gamut, RgbOf(source.Palette[j]));
+            if (transparent(j)) {
+                unseen[j] = unseen[j].value_or(colour);
+                continue;
+            }
             if (shared[j] && *shared[j] != colour) {
                 throw std::runtime_error(
                     "Palette entry " + std::to_string(j) + " is " + HexOf(*shared[j]) + " in " +
@@ -837,8 +850,8 @@ std::vector<Color> KeepOrder(std::vector<PictureWork>& work, const ConsoleGamut&
     }
     std::vector<Color> palette(entries, Color{});
     for (std::size_t e = 0; e < entries; ++e) {
-        if (shared[e]) {
-            palette[e] = *shared[e];
+        if (shared[e] || unseen[e]) {
+            palette[e] = shared[e] ? *shared[e] : *unseen[e];
             continue;
         }
         // An entry no picture uses keeps the first picture's colour there.

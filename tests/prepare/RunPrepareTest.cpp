@@ -93,8 +93,9 @@ TEST_F(PrepareProgram, ReportsEachMistakeOnOneLineWithStatus1AndWritesNothing) {
         {{"in.png", "-o", "pal-link.bmp", "--palette", "game.hex"},
          "'pal-link.bmp' is the same file as 'game.hex': the output BMP would overwrite the "
          "palette file."},
+        // The 4 is taken for a second picture.
         {{"in.png", "-o", "out.bmp", "--colors", "4"},
-         "The following arguments were not expected: --colors 4. Did you mean --colours?"},
+         "The following argument was not expected: --colors. Did you mean --colours?"},
         // Several pictures, --keep-order and --save-palette.
         {{"in.png", "game.hex", "-o", "out.bmp"},
          "-o 'out.bmp' names one file for 2 pictures; put {name} where each picture's name goes, "

@@ -404,7 +404,7 @@ TEST(PreparePictures, IndexedPicturesThatDontFitOneOrderAreChosenAnewWithAWarnin
 
 TEST(PreparePictures, APaletteFileKeepsEntry0ForTheTransparentPixelsOfAnyPicture) {
     // Black, red, white; only the first picture has a transparent pixel, yet the black pixel of
-    // the second may not take entry 0.
+    // the second may not take entry 0: it takes white, the one grey left to it.
     const std::vector<Picture> pictures = {
         TruecolourPicture(2, {{0, 0, 0, 0}, Opaque(255, 0, 0)}),
         TruecolourPicture(2, {Opaque(0, 0, 0), Opaque(255, 255, 255)})};
@@ -414,7 +414,7 @@ TEST(PreparePictures, APaletteFileKeepsEntry0ForTheTransparentPixelsOfAnyPicture
     EXPECT_EQ(set.Source, PaletteSource::PaletteFile);
     EXPECT_EQ(set.Palette, Padded({{0, 0, 0}, {255, 0, 0}, {255, 255, 255}}));
     EXPECT_EQ(set.Pictures[0].Image.Pixels, (std::vector<std::uint8_t>{0, 1}));
-    EXPECT_EQ(set.Pictures[1].Image.Pixels, (std::vector<std::uint8_t>{1, 2}));
+    EXPECT_EQ(set.Pictures[1].Image.Pixels, (std::vector<std::uint8_t>{2, 2}));
 }
 
 TEST(PreparePictures, KeepOrderKeepsEveryEntryUpTo31) {
@@ -438,6 +438,14 @@ TEST(PreparePictures, KeepOrderKeepsEveryEntryUpTo31) {
     EXPECT_EQ(set.Pictures[0].Image.Pixels, (std::vector<std::uint8_t>{2, 1, 0}));
     EXPECT_EQ(set.Pictures[1].Image.Pixels, (std::vector<std::uint8_t>{16, 0, 17}));
     EXPECT_EQ(set.Pictures[1].Image.Palette, palette);
+    // A transparent entry may share its colour with a shown one, and pictures need not agree
+    // on it: its colour is never seen.
+    const std::vector<Picture> sprites2 = {
+        IndexedPicture(2, {{0, 0, 0, 0}, Opaque(0, 0, 0)}, {0, 1}),
+        IndexedPicture(2, {{255, 0, 255, 0}, Opaque(0, 0, 0)}, {0, 1})};
+    const PreparedSet outlined = PreparePictures(sprites2, {"a.png", "b.png"}, options);
+    EXPECT_EQ(outlined.Palette, Padded({{0, 0, 0}, {0, 0, 0}}));
+    EXPECT_EQ(outlined.Pictures[1].Image.Pixels, (std::vector<std::uint8_t>{0, 1}));
     // A background alone stays at 16 entries.
     const PreparedSet alone = PreparePictures({pictures[0]}, {"room.png"}, options);
     EXPECT_EQ(alone.Palette.size(), 16u);
