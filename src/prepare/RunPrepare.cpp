@@ -415,7 +415,8 @@ int Prepare(const PrepareArgs& args) {
                       DescribeMerges(prepared.Merged).c_str());
     }
     if (several) {
-        PrintProgress("One palette for %zu pictures: %s %s: %s.\n", set.Pictures.size(),
+        PrintProgress("One palette for %s pictures: %s %s: %s.\n",
+                      std::to_string(set.Pictures.size()).c_str(),
                       CountOf(static_cast<std::size_t>(set.ColoursUsed), "colour").c_str(),
                       DescribeSetSource(set.Source, options.Target).c_str(),
                       ListShownEntries(set).c_str());

@@ -521,11 +521,16 @@ Outcome KeepIndices(const Picture& picture, const Histogram& histogram,
         for (std::size_t j = 1; j < picture.Palette.size(); ++j) {
             if (used[j] && picture.Palette[j].A < OpaqueAlpha) {
                 const std::string colour = HexOf(RgbOf(picture.Palette[j]));
+                // --keep-order moves no entry, so the paint program has to.
+                const std::string remedy =
+                    options.KeepOrder
+                        ? "move it to entry 0 in the paint program."
+                        : "--transparent '" + colour +
+                              "' moves that entry to 0 and the entries before it up one.";
                 warnings.push_back("Palette entry " + std::to_string(j) + " (" + colour +
                                    ") is transparent, but the console shows colour 0 as "
-                                   "transparent; --transparent '" +
-                                   colour +
-                                   "' moves that entry to 0 and the entries before it up one.");
+                                   "transparent; " +
+                                   remedy);
             }
         }
     }

@@ -449,6 +449,14 @@ TEST(PreparePictures, KeepOrderKeepsEveryEntryUpTo31) {
     // A background alone stays at 16 entries.
     const PreparedSet alone = PreparePictures({pictures[0]}, {"room.png"}, options);
     EXPECT_EQ(alone.Palette.size(), 16u);
+    // A transparent entry past 0 stays there; the warning can't offer to move it.
+    const PreparedSet late = PreparePictures(
+        {IndexedPicture(2, {Opaque(0, 0, 0), {0, 255, 0, 0}}, {0, 1})}, {"late.png"}, options);
+    EXPECT_EQ(late.Pictures[0].Image.Pixels, (std::vector<std::uint8_t>{0, 1}));
+    EXPECT_EQ(late.Pictures[0].Warnings,
+              std::vector<std::string>{
+                  "Palette entry 1 (#00FF00) is transparent, but the console shows colour 0 as "
+                  "transparent; move it to entry 0 in the paint program."});
 }
 
 TEST(PreparePictures, KeepOrderRefusesWhatItCannotKeep) {
