@@ -1330,7 +1330,7 @@ cases_kestrow_prepare() {
     pcli several-output-over-input ../in/samples/demo.bmp "$RGB" -o '../in/samples/{name}.bmp'
     pcli several-pictures @merged "$RGB" "$A" "$T" -o '{name}.bmp' --preview '{name}-p.png'
     pcli several-with-palette "$RGB" "$A" -o '{name}.bmp' --palette $P/pal-gimp-8.gpl
-    pcli several-indexed-remapped ../in/gen/bmp4-16col-mirrors-128x64.bmp "$T" -o '{name}.bmp'
+    pcli several-indexed ../in/gen/bmp4-16col-mirrors-128x64.bmp "$T" -o '{name}.bmp'
     pcli keep-order-indexed @merged "$T" -o o.bmp --keep-order
     pcli keep-order-truecolour "$RGB" -o o.bmp --keep-order
     pcli keep-order-past-31 ../in/gen/bmp8-pal256-idx40-32x32.bmp -o o.bmp --keep-order
