@@ -42,6 +42,20 @@ void CheckNoFileTwice(const std::vector<NamedFile>& files) {
     }
 }
 
+void WriteOutputFiles(const std::vector<OutputFile>& files) {
+    for (std::size_t k = 0; k < files.size(); ++k) {
+        try {
+            WriteBinaryFile(files[k].Path, files[k].Contents);
+        } catch (const std::exception&) {
+            for (std::size_t earlier = 0; earlier < k; ++earlier) {
+                std::error_code ignored;
+                std::filesystem::remove(PathFromUtf8(files[earlier].Path), ignored);
+            }
+            throw;
+        }
+    }
+}
+
 void CheckOutputPaths(const std::vector<NamedFile>& files) {
     CheckNoFileTwice(files);
     for (const NamedFile& file : files) {

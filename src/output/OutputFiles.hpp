@@ -32,6 +32,10 @@ struct NamedFile {
 // std::runtime_error.
 void CheckNoFileTwice(const std::vector<NamedFile>& files);
 
+// Writes the files in order (WriteBinaryFile); when one fails, those written before it are
+// removed again, so that a failed run leaves none behind, and the error goes on.
+void WriteOutputFiles(const std::vector<OutputFile>& files);
+
 // CheckNoFileTwice, then refuses an output whose folder does not exist, naming it.
 void CheckOutputPaths(const std::vector<NamedFile>& files);
 

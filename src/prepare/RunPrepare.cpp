@@ -11,15 +11,12 @@
 #include "frontend/FormatOptions.hpp"
 #include "frontend/Messages.hpp"
 #include "image/Picture.hpp"
-#include "output/BmpWriter.hpp"
 #include "output/OutputFiles.hpp"
-#include "output/PngWriter.hpp"
 #include "palette/PaletteFiles.hpp"
+#include "preparing/PrepareFiles.hpp"
 #include "quantise/PreparePicture.hpp"
-#include "readback/Render.hpp"
 
 #include <cstdio>
-#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -150,11 +147,6 @@ RunOptions ReadOptions(const PrepareArgs& args) {
     ReadTransparency(args.TransparentText, options);
     options.Dither = ParseDither(args.DitherWord);
     RequireFileFor(args.PaletteFormatWord, "--palette-format", args.PalettePath, "--palette");
-    if (!args.SavePalettePath.empty() && !IsPaletteFileName(args.SavePalettePath)) {
-        throw UsageError("--save-palette " + Quoted(args.SavePalettePath) +
-                         " doesn't name a palette file kestrow-prepare writes: end it in " +
-                         PaletteFileExtensions() + ".");
-    }
     options.KeepOrder = args.KeepOrder;
     if (args.KeepOrder) {
         // Each of these would move or merge entries that --keep-order is asked to keep.
@@ -187,55 +179,6 @@ RunOptions ReadOptions(const PrepareArgs& args) {
     options.Palette = std::move(palette.Colours);
     run.PaletteWarnings = std::move(palette.Warnings);
     return run;
-}
-
-// Where each picture's BMP and preview go.
-struct OutputPaths {
-    std::vector<std::string> Bmps;
-    std::vector<std::string> Previews; // empty without --preview
-};
-
-OutputPaths PlanOutputs(const PrepareArgs& args) {
-    OutputPaths paths;
-    paths.Bmps =
-        ExpandPatternForInputs(args.InputPaths, args.OutputPath, {"-o", "BMP", "out/{name}.bmp"});
-    if (!args.PreviewPath.empty()) {
-        paths.Previews = ExpandPatternForInputs(args.InputPaths, args.PreviewPath,
-                                                {"--preview", "preview", "{name}-preview.png"});
-    }
-    return paths;
-}
-
-// Refuses outputs named for another kind of picture than they get, and outputs that are inputs
-// or each other, before anything is read or written.
-void CheckPaths(const PrepareArgs& args, const OutputPaths& paths) {
-    const bool several = args.InputPaths.size() > 1;
-    const auto of = [&](const std::string& role, std::size_t k) {
-        return several ? role + " of " + Quoted(args.InputPaths[k]) : role;
-    };
-    for (std::size_t k = 0; k < paths.Bmps.size(); ++k) {
-        CheckPictureExtension(paths.Bmps[k], PictureFileFormat::Bmp, "-o",
-                              "the picture kestrow-prepare writes");
-    }
-    std::vector<NamedFile> files;
-    for (const std::string& input : args.InputPaths) {
-        files.push_back({input, several ? "an input picture" : "the input picture", false});
-    }
-    if (!args.PalettePath.empty()) {
-        files.push_back({args.PalettePath, "the palette file", false});
-    }
-    for (std::size_t k = 0; k < paths.Bmps.size(); ++k) {
-        files.push_back({paths.Bmps[k], of("the output BMP", k), true});
-    }
-    for (std::size_t k = 0; k < paths.Previews.size(); ++k) {
-        CheckPictureExtension(paths.Previews[k], PictureFileFormat::Png, "--preview",
-                              "the preview");
-        files.push_back({paths.Previews[k], of("the preview", k), true});
-    }
-    if (!args.SavePalettePath.empty()) {
-        files.push_back({args.SavePalettePath, "the saved palette", true});
-    }
-    CheckNoFileTwice(files);
 }
 
 std::string HexOf(const Color& colour) {
@@ -344,50 +287,17 @@ std::vector<Picture> LoadPictures(const std::vector<std::string>& paths) {
     return pictures;
 }
 
-// Writes the files in order; when one fails, those written before it are removed again, so a
-// failed run leaves none behind.
-void WriteAll(const std::vector<OutputFile>& files) {
-    for (std::size_t k = 0; k < files.size(); ++k) {
-        try {
-            WriteBinaryFile(files[k].Path, files[k].Contents);
-        } catch (const std::exception&) {
-            for (std::size_t earlier = 0; earlier < k; ++earlier) {
-                std::error_code ignored;
-                std::filesystem::remove(PathFromUtf8(files[earlier].Path), ignored);
-            }
-            throw;
-        }
-    }
-}
-
 int Prepare(const PrepareArgs& args) {
-    const OutputPaths paths = PlanOutputs(args);
-    CheckPaths(args, paths);
+    const PreparePaths paths = PlanPreparePaths(args.InputPaths, args.OutputPath,
+                                                args.PreviewPath, args.PalettePath,
+                                                args.SavePalettePath);
+    CheckPreparePaths(paths);
     const RunOptions run = ReadOptions(args);
     const PrepareOptions& options = run.Options;
     const std::vector<Picture> pictures = LoadPictures(args.InputPaths);
     const PreparedSet set = PreparePictures(pictures, args.InputPaths, options);
-
-    // Every file is made before any is written; each preview goes before its BMP.
-    std::vector<OutputFile> files;
-    for (std::size_t k = 0; k < set.Pictures.size(); ++k) {
-        const IndexedImage& image = set.Pictures[k].Image;
-        if (!paths.Previews.empty()) {
-            const IndexedImage shown = PadToWholeTiles(image);
-            files.push_back(
-                {paths.Previews[k], EncodePngRgba(shown.Width, shown.Height, ToRgba(shown)), ""});
-        }
-        files.push_back({paths.Bmps[k], EncodeIndexedBmp(image), ""});
-    }
-    if (!args.SavePalettePath.empty()) {
-        const PaletteToSave palette{
-            set.Palette, options.Target,
-            set.TransparentZero ? std::optional<std::size_t>(0) : std::nullopt};
-        files.push_back({args.SavePalettePath, EncodePaletteFile(palette, args.SavePalettePath),
-                         "Saved " + CountOf(set.Palette.size(), "colour") + " to " +
-                             Quoted(args.SavePalettePath) + "."});
-    }
-    WriteAll(files);
+    const std::vector<OutputFile> files = MakePrepareOutputs(paths, set, options.Target);
+    WriteOutputFiles(files);
 
     const bool several = set.Pictures.size() > 1;
     for (const std::string& warning : run.PaletteWarnings) {
