@@ -77,18 +77,6 @@ void WriteImage(const std::string& path, int cellsWide, const std::vector<Tile>&
     test::WriteFileBytes(path, test::BuildBmpOf(image));
 }
 
-// The files of a folder with their contents.
-std::map<std::string, Bytes> FolderContents(const std::filesystem::path& folder) {
-    std::map<std::string, Bytes> contents;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file()) {
-            contents[entry.path().lexically_relative(folder).string()] =
-                test::ReadFileBytes(entry.path().string());
-        }
-    }
-    return contents;
-}
-
 class BankProgram : public ::testing::Test {
 protected:
     test::ScratchDir Dir;
@@ -281,11 +269,12 @@ TEST_F(BankProgram, RefusesBadInputWithOneLineAndWritesNothing) {
         {with({"--tilemaps", "nowhere/{name}.bin"}),
          "Can't write 'nowhere/a.bin': there is no folder 'nowhere'."},
     };
-    const std::map<std::string, Bytes> before = FolderContents(Dir.Path());
+    const std::map<std::string, Bytes> before = test::FolderContents(Dir.Path());
     for (const auto& c : cases) {
         SCOPED_TRACE(test::JoinArguments(c.Args));
         test::ExpectOneLineError(RunBank(c.Args, Dir.Path()), "kestrow-bank: " + c.Message);
-        EXPECT_TRUE(FolderContents(Dir.Path()) == before) << "a refused run changed the folder";
+        EXPECT_TRUE(test::FolderContents(Dir.Path()) == before)
+            << "a refused run changed the folder";
     }
 }
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -50,6 +51,18 @@ inline void WriteFileBytes(const std::string& path, const Bytes& bytes) {
 inline Bytes ReadFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The files below a folder with their contents, by path within the folder.
+inline std::map<std::string, Bytes> FolderContents(const std::filesystem::path& folder) {
+    std::map<std::string, Bytes> contents;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) {
+            contents[entry.path().lexically_relative(folder).string()] =
+                ReadFileBytes(entry.path().string());
+        }
+    }
+    return contents;
 }
 
 inline std::string ReadFileText(const std::string& path) {
