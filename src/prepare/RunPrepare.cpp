@@ -239,6 +239,16 @@ std::string DescribeDropped(const std::vector<DroppedColour>& dropped) {
     return text + "; ";
 }
 
+// The source colours merged to fit the palette, then those that the console shows as one; a
+// picture that only lost colours to the palette says no more.
+std::string DescribeColourChanges(const PreparedPicture& prepared) {
+    const std::string dropped = DescribeDropped(prepared.Dropped);
+    if (!dropped.empty() && prepared.Merged.empty()) {
+        return dropped.substr(0, dropped.size() - 2);
+    }
+    return dropped + DescribeMerges(prepared.Merged);
+}
+
 std::string DescribeSource(PaletteSource source, Console target) {
     switch (source) {
     case PaletteSource::KeptIndices:
@@ -316,13 +326,12 @@ int Prepare(const PrepareArgs& args) {
         const PreparedPicture& prepared = set.Pictures[k];
         char error[32];
         std::snprintf(error, sizeof error, "%.2f", prepared.MeanError);
-        PrintProgress("Wrote %s: %dx%d, %d colour%s %s, mean error %s; %s%s.\n",
+        PrintProgress("Wrote %s: %dx%d, %d colour%s %s, mean error %s; %s.\n",
                       Quoted(paths.Bmps[k]).c_str(), prepared.Image.Width,
                       prepared.Image.Height, prepared.ColoursUsed,
                       prepared.ColoursUsed == 1 ? "" : "s",
                       DescribeSource(prepared.Source, options.Target).c_str(), error,
-                      DescribeDropped(prepared.Dropped).c_str(),
-                      DescribeMerges(prepared.Merged).c_str());
+                      DescribeColourChanges(prepared).c_str());
     }
     if (several) {
         PrintProgress("One palette for %s pictures: %s %s: %s.\n",
