@@ -1,4 +1,5 @@
 // The kestrow-inspect program as a user runs it: its messages, exit statuses and files.
+#include "image/PngReader.hpp"
 #include "output/PngWriter.hpp"
 #include "output/Savers.hpp"
 #include "support/PngFiles.hpp"
@@ -446,6 +447,73 @@ TEST_F(InspectProgram, CheckTellsWhatBecomesOfAPngsPaletteAndTransparency) {
         "to an indexed palette first (this is also why indexed BMP is the recommended input "
         "format). kestrow-prepare does that: it makes a 4-bit BMP of at most 16 console colours, "
         "which kestrow reads.");
+}
+
+// An indexed render hands the paint program the console palette in its order and every pixel's
+// colour index: read back by libspng's decoder it holds exactly the palette file's colours, and
+// kestrow converts it to the very tile, tilemap and palette files it was drawn from (its colours
+// first appear in index order, so kestrow numbers them alike).
+TEST_F(InspectProgram, IndexedRenderKeepsThePaletteOrderAndTheIndices) {
+    // Tile A: entries 0, 1, 2, 3 along its top row, then 1; the right cell is A mirrored.
+    IndexedImage art{16, 8, {{0, 0, 0}, {255, 255, 255}, {255, 0, 0}, {0, 85, 170}}, Bytes(128, 1)};
+    for (std::uint8_t x = 0; x < 4; ++x) {
+        art.Pixels[x] = x;
+        art.Pixels[15 - x] = x;
+    }
+    test::WriteFileBytes(Dir.File("art.bmp"), test::BuildBmpOf(art));
+    ASSERT_EQ(test::RunKestrow({"art.bmp", "-savetiles", "t.bin", "-savetilemap", "m.bin",
+                                "-savepalette", "p.bin"},
+                               Dir.Path())
+                  .ExitStatus,
+              0);
+
+    const test::ProcessResult result =
+        RunInspect({"render", "--tiles", "t.bin", "--tilemap", "m.bin", "--width", "2",
+                    "--palette", "p.bin", "--indexed", "--transparent", "-o", "art.png"},
+                   Dir.Path());
+    ASSERT_EQ(result.ExitStatus, 0) << result.Err;
+    EXPECT_EQ(result.Out, "Rendered 1 tile as 16x8 pixels, indexed in 4 colours, to 'art.png'.\n");
+    const Bytes png = test::ReadFileBytes(Dir.File("art.png"));
+    const std::optional<Picture> picture = ReadIndexedPng(png);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->Palette, (std::vector<RgbaColor>{{0, 0, 0, 0},
+                                                        {255, 255, 255, 255},
+                                                        {255, 0, 0, 255},
+                                                        {0, 85, 170, 255}}));
+    EXPECT_EQ(picture->Indices, art.Pixels);
+
+    ASSERT_EQ(test::RunKestrow({"art.png", "-savetiles", "t2.bin", "-savetilemap", "m2.bin",
+                                "-savepalette", "p2.bin"},
+                               Dir.Path())
+                  .ExitStatus,
+              0);
+    for (const char* name : {"t", "m", "p"}) {
+        EXPECT_EQ(test::ReadFileBytes(Dir.File(name + std::string("2.bin"))),
+                  test::ReadFileBytes(Dir.File(name + std::string(".bin"))))
+            << name;
+    }
+
+    // Without a palette file the sheet is in the sixteen greys, all opaque without --transparent.
+    ASSERT_EQ(RunInspect({"render", "--tiles", "t.bin", "--indexed", "-o", "sheet.png"}, Dir.Path())
+                  .ExitStatus,
+              0);
+    const std::optional<Picture> sheet = ReadIndexedPng(test::ReadFileBytes(Dir.File("sheet.png")));
+    ASSERT_TRUE(sheet);
+    ASSERT_EQ(sheet->Palette.size(), 16u);
+    for (std::uint8_t n = 0; n < 16; ++n) {
+        const auto grey = static_cast<std::uint8_t>(17 * n);
+        EXPECT_EQ(sheet->Palette[n], (RgbaColor{grey, grey, grey, 255}));
+    }
+    EXPECT_EQ(std::vector<std::uint8_t>(sheet->Indices.begin(), sheet->Indices.begin() + 8),
+              (std::vector<std::uint8_t>{0, 1, 2, 3, 1, 1, 1, 1}));
+
+    // A second reader of the format, where it is installed.
+    if (test::RunProgram("sh", {"-c", "command -v pngcheck"}, Dir.Path()).ExitStatus == 0) {
+        for (const char* file : {"art.png", "sheet.png"}) {
+            const test::ProcessResult check = test::RunProgram("pngcheck", {file}, Dir.Path());
+            EXPECT_EQ(check.ExitStatus, 0) << check.Out << check.Err;
+        }
+    }
 }
 
 // kestrow's extraction options mean the same in both programs: the same values are taken, and
