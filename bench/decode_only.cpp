@@ -1,6 +1,9 @@
 // The least any converter must do with an image file, as the baseline of the whole-process
 // benchmark: decode it to RGBA with the same decoder kestrow uses (linked from kestrow_core, so
-// the same compiled copy), or, for a BMP, only read its bytes into memory.
+// the same compiled copy), or, for a BMP, only read its bytes into memory. Its heap is set up as
+// kestrow's is, so that the two differ only in kestrow's own work.
+#include "base/Memory.hpp"
+
 #include <cstdio>
 #include <fstream>
 #include <stb/stb_image.h>
@@ -12,6 +15,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <image>\n", argv[0]);
         return 1;
     }
+    kestrow::KeepFreedMemoryForReuse();
     const std::string path = argv[1];
     if (path.size() >= 4 && path.compare(path.size() - 4, 4, ".bmp") == 0) {
         std::ifstream file(path, std::ios::binary | std::ios::ate);
