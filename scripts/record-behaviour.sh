@@ -769,7 +769,8 @@ cases_kestrow_inspect() {
     icli render-indexed-as-bmp render --tiles $F/tiles.bin --indexed -o o.bmp
     step kestrow-inspect render --tiles $F/tiles.bin --tilemap $F/tilemap.bin --width 16 \
         --palette $F/palette.bin --indexed -o o.png
-    icli render-indexed-read-back kestrow o.png -savetiles t.bin -savetilemap m.bin -savepalette p.bin
+    table_case inspect-cli render-indexed-read-back kestrow o.png -savetiles t.bin -savetilemap m.bin \
+        -savepalette p.bin
 }
 
 # For each picture that kestrow loads, sizes and check with two rotating option sets each.
@@ -1097,7 +1098,7 @@ cases_kestrow_bank() {
     bcli stdout-full @full "$G" --tiles t.bin
     bcli merged-streams @merged "$G" "$S2" "$D" --tiles t.bin
     bcli remap-one-image "$G" --tiles t.bin --tilemaps m.bin --remap
-    bcli remap-palettes-differ "$G" "$D" --tiles t.bin --remap
+    bcli remap-fewer-colours "$G" "$D" --tiles t.bin --remap
     bcli remap-with-value "$G" --tiles t.bin --remap=yes
     unset -f bcli
 }
