@@ -205,8 +205,6 @@ int RunRender(const RenderArgs& args) {
         tilesPerFile.push_back(more.size());
         tiles.insert(tiles.end(), more.begin(), more.end());
     }
-    // The paint program gets the colours colour RAM is loaded with: the palette file's, or the
-    // greys.
     std::vector<Color> palette = GreyRamp();
     if (!args.PalettePath.empty()) {
         const Bytes paletteFile = ReadWholeFile(args.PalettePath);
