@@ -84,10 +84,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::filesystem::path folder = fuzz::MakeScratchFolder("picture");
     const kestrow::Bytes bytes(data, data + size);
     for (const char* name : {"input.pal", "input.gpl", "input.act", "input.hex"}) {
+        std::vector<Color> colours;
         try {
-            ParsePaletteFile(bytes, name, std::nullopt);
+            colours = ParsePaletteFile(bytes, name, std::nullopt).Colours;
         } catch (const std::runtime_error& error) {
             fuzz::CheckFuzz(error.what()[0] != '\0', "a palette refusal without a message");
+        }
+        // Whatever was read, each paint program's format gives it back.
+        if (colours.empty() || colours.size() > 256) {
+            continue;
+        }
+        for (const char* written : {"out.pal", "out.gpl", "out.act", "out.hex"}) {
+            const Bytes file = EncodePaletteFile({colours, Console::MasterSystem, std::nullopt},
+                                                 written);
+            fuzz::CheckFuzz(ParsePaletteFile(file, written, std::nullopt).Colours == colours,
+                            "a palette file written and read back differs");
         }
     }
     for (const PaletteFormat format : {PaletteFormat::Sms, PaletteFormat::Gg}) {

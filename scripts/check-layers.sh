@@ -14,7 +14,7 @@ declare -A layer=(
     [compress]=1 [decompress]=1 [image]=1
     [formats]=2 [palette]=2 [tiles]=2
     [output]=3 [readback]=3 [quantise]=3
-    [analysis]=4 [banking]=4 [metasprite]=4
+    [analysis]=4 [banking]=4 [metasprite]=4 [preparing]=4
     [frontend]=5
     [cli]=6 [inspect]=6 [bank]=6 [prepare]=6 [sprites]=6
 )

@@ -48,6 +48,10 @@
 #                          each kind, preview). After each run kestrow converts the BMP written
 #                          and prints its palette, so the record shows what a user gets.
 #   prepare-cli/...        bad and odd command lines
+#   prepare-extra/...      several pictures given one palette (the Ants screens of the corpus, the
+#                          sample screens), each BMP read back by kestrow and the set banked and
+#                          drawn back; --keep-order on an indexed picture; --save-palette in
+#                          every format
 # kestrow-sprites
 #   sprites/IMAGE/0-cells  every picture cut into 8x8 frames, packed, written as tiles, binary
 #                          tables and a preview
@@ -1356,7 +1360,55 @@ cases_kestrow_prepare() {
     pcli repeated-options "$RGB" -o a.bmp -o b.bmp --console gg --console sms
     pcli stdout-full @full "$RGB" -o o.bmp
     pcli merged-streams @merged "$RGB" -o o.bmp --colours 3 --dither diffusion
+    pcli several-without-name "$RGB" "$A" -o o.bmp
+    pcli several-same-name "$RGB" ../in/gen/../gen/png-rgb-17col-64x64.png -o '{name}.bmp'
+    pcli several-preview-without-name "$RGB" "$A" -o '{name}.bmp' --preview p.png
+    pcli several-one-missing "$RGB" ../in/gen/no-such-file.png -o '{name}.bmp'
+    pcli several-output-over-input ../in/samples/demo.bmp "$RGB" -o '../in/samples/{name}.bmp'
+    pcli several-pictures @merged "$RGB" "$A" "$T" -o '{name}.bmp' --preview '{name}-p.png'
+    pcli several-with-palette "$RGB" "$A" -o '{name}.bmp' --palette $P/pal-gimp-8.gpl
+    pcli several-indexed ../in/gen/bmp4-16col-mirrors-128x64.bmp "$T" -o '{name}.bmp'
+    pcli keep-order-indexed @merged "$T" -o o.bmp --keep-order
+    pcli keep-order-truecolour "$RGB" -o o.bmp --keep-order
+    pcli keep-order-past-31 ../in/gen/bmp8-pal256-idx40-32x32.bmp -o o.bmp --keep-order
+    pcli keep-order-with-palette "$T" -o o.bmp --keep-order --palette $P/pal-gimp-8.gpl
+    pcli keep-order-with-colours "$T" -o o.bmp --keep-order --colours 8
+    pcli keep-order-with-transparent-colour "$T" -o o.bmp --keep-order --transparent '#FF00FF'
+    pcli save-palette-bad-extension "$RGB" -o o.bmp --save-palette p.txt
+    pcli save-palette-over-palette "$RGB" -o o.bmp --palette $P/pal-gimp-8.gpl \
+        --save-palette $P/pal-gimp-8.gpl
+    local extension
+    for extension in pal gpl hex act bin; do
+        pcli "save-palette-$extension" "$A" -o o.bmp --save-palette "p.$extension"
+    done
+    pcli save-palette-bin-gg "$A" -o o.bmp --console gg --save-palette p.bin
     unset -f pcli
+
+    # Several pictures given one palette: each BMP read by kestrow, the set banked (the Ants
+    # screens hold more tiles together than video memory: the three that fit) and drawn back.
+    local ants=../in/corpus/homebrew/JoppyFurr_Ants-for-Master-System
+    if [ -d "$SCRATCH/in/corpus" ]; then
+        step kestrow-prepare $ants/title.png $ants/cards.png $ants/panel.png $ants/player.png \
+            -o '{name}.bmp' --preview '{name}-preview.png' --save-palette ants.gpl
+        local name
+        for name in title cards panel player; do
+            step @ifexists $name.bmp kestrow $name.bmp -palettetext sms
+        done
+        step @ifexists title.bmp kestrow-bank title.bmp panel.bmp player.bmp --tiles t.bin \
+            --tilemaps '{name}.map.bin' --palette p.bin
+        for name in title:32 panel:8 player:4; do
+            step @ifexists t.bin kestrow-inspect render --tiles t.bin \
+                --tilemap "${name%%:*}.map.bin" --width "${name##*:}" --palette p.bin \
+                -o "${name%%:*}-render.png"
+        done
+        emit prepare-extra/ants-one-palette
+    fi
+    local S=../in/samples/bank
+    step kestrow-prepare $S/title.bmp $S/room1.bmp $S/room2.bmp -o '{name}.bmp' --console gg \
+        --save-palette screens.bin
+    step @ifexists title.bmp kestrow-bank title.bmp room1.bmp room2.bmp --tiles t.bin \
+        --tilemaps '{name}.map.bin' --palette p.bin --palette-format gg
+    emit prepare-extra/sample-screens-gg
 }
 
 # For each picture it prepares, two option sets picked by the picture's place among the inputs.

@@ -26,10 +26,6 @@ constexpr char ProgramName[] = "kestrow-bank";
 
 // The help text; its lists of formats come from the format catalogue.
 std::string HelpText() {
-    const auto option = [](const std::string& label, const std::string& text) {
-        return "  " + label + std::string(label.size() < 24 ? 24 - label.size() : 1, ' ') +
-               WrapText(text, 80, 26) + "\n";
-    };
     return "Usage: kestrow-bank IMAGE... --tiles FILE [options]\n"
            "\n"
            "Converts several pictures into one shared set of tiles for the Master System and\n"
@@ -49,30 +45,33 @@ std::string HelpText() {
            "kestrow-prepare with all of them as inputs.\n"
            "\n"
            "Outputs:\n" +
-           option("--tiles FILE", "the shared tile file (required)") +
-           option("--tiles-format F", ListFormatWords(FormatContents::Tiles, "or")) +
-           option("--tilemaps PATTERN",
-                  "one tilemap per image, written to PATTERN with {name} replaced by the "
-                  "image's file name without its extension, e.g. maps/{name}.stmcompr") +
-           option("--tilemap-format F", ListFormatWords(FormatContents::Tilemap, "or")) +
-           option("--palette FILE", "the palette of the images") +
-           option("--best",
-                  "the smallest streams the formats allow (" + FormatsWithSmallestEncoding() +
-                      "), found by slower encoders and read by the same decoders; other formats "
-                      "are written as without it") +
-           option("--palette-format F", std::string(ConsoleWord(Console::MasterSystem)) +
-                                            " (one byte per colour, the default) or " +
-                                            ConsoleWord(Console::GameGear) + " (two)") +
-           option("--remap",
-                  "renumber each image drawn only with colours of the first image, in another "
-                  "order, to the first image's order; its tiles and map are then those of the "
-                  "image drawn in that order") +
+           HelpOption("--tiles FILE", "the shared tile file (required)") +
+           HelpOption("--tiles-format F", ListFormatWords(FormatContents::Tiles, "or")) +
+           HelpOption("--tilemaps PATTERN",
+                      "one tilemap per image, written to PATTERN with {name} replaced by the "
+                      "image's file name without its extension, e.g. maps/{name}.stmcompr") +
+           HelpOption("--tilemap-format F", ListFormatWords(FormatContents::Tilemap, "or")) +
+           HelpOption("--palette FILE", "the palette of the images") +
+           HelpOption(
+               "--best",
+               "the smallest streams the formats allow (" + FormatsWithSmallestEncoding() +
+                   "), found by slower encoders and read by the same decoders; other formats "
+                   "are written as without it") +
+           HelpOption("--palette-format F", std::string(ConsoleWord(Console::MasterSystem)) +
+                                                " (one byte per colour, the default) or " +
+                                                ConsoleWord(Console::GameGear) + " (two)") +
+           HelpOption("--remap",
+                      "renumber each image drawn only with colours of the first image, in another "
+                      "order, to the first image's order; its tiles and map are then those of the "
+                      "image drawn in that order") +
            "\n"
            "Tiles already in video memory:\n" +
-           option("--base-tiles FILE",
-                  "tiles loaded before the new ones (a font, a HUD): they are numbered first "
-                  "and reused like any tile, and the tile file holds only the tiles after them") +
-           option("--base-tiles-format F", "the base tile file's format, words as --tiles-format") +
+           HelpOption(
+               "--base-tiles FILE",
+               "tiles loaded before the new ones (a font, a HUD): they are numbered first "
+               "and reused like any tile, and the tile file holds only the tiles after them") +
+           HelpOption("--base-tiles-format F",
+                      "the base tile file's format, words as --tiles-format") +
            "\n"
            "Extraction options, as for kestrow (with -sprite8x16 the base tiles are taken in\n"
            "pairs; -tileoffset counts the base tiles too):\n" +

@@ -6,7 +6,6 @@
 #include "formats/FormatCatalogue.hpp"
 #include "frontend/ExtractionOptions.hpp"
 #include "frontend/Messages.hpp"
-#include "frontend/OptionSuggestion.hpp"
 #include "image/IndexedImage.hpp"
 #include "output/OutputFiles.hpp"
 #include "output/Savers.hpp"
@@ -90,17 +89,6 @@ constexpr FlagOption FlagOptions[] = {
     {"--help", &ParsedArgs::ShowHelp, true},
     {"-emit16colours", &ParsedArgs::Emit16Colours, true},
 };
-
-// Every option's name, for suggesting one where a command line misspells it.
-std::vector<std::string> OptionNames() {
-    std::vector<std::string> names = {"-savetiles", "-savetilemap", "-savepalette", "-palettetext"};
-    for (const FlagOption& option : FlagOptions) {
-        names.emplace_back(option.Name);
-    }
-    const std::vector<std::string> extraction = ExtractionOptionNames();
-    names.insert(names.end(), extraction.begin(), extraction.end());
-    return names;
-}
 
 // Indexed by PaletteFormat.
 using PaletteTextFormatter = std::string (*)(const std::vector<Color>&);
@@ -208,12 +196,7 @@ std::optional<ParsedArgs> ParseArgs(int argc, char** argv) {
             }
             args.PaletteTextFormat = *format;
         } else if (!arg.empty() && arg[0] == '-') {
-            if (const std::optional<std::string> meant = SuggestOption(arg, OptionNames())) {
-                PrintError("Unknown option '%s'. Did you mean %s? Try -help.\n", arg.c_str(),
-                           meant->c_str());
-            } else {
-                PrintError("Unknown option '%s'. Try -help.\n", arg.c_str());
-            }
+            PrintError("Unknown option '%s'. Try -help.\n", arg.c_str());
             return std::nullopt;
         } else if (!args.SourcePath.empty()) {
             PrintError("Only one source image may be given (already have '%s', also got '%s').\n",

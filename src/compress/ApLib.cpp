@@ -17,8 +17,6 @@
 #include "compress/ApLibWriter.hpp"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -29,30 +27,6 @@ constexpr int MaxMatchLength = 65535;
 constexpr int MaxMatchOffset = 65023;
 constexpr int MaxCandidates = 64;
 constexpr int MaxNearCopyOffset = 15;
-
-// How many leading bytes of a[0..] and b[0..] agree, at most `limit`. The ranges may overlap.
-int CountAgreeing(const std::uint8_t* a, const std::uint8_t* b, int limit) {
-    int count = 0;
-    while (count + 8 <= limit) {
-        std::uint64_t wordA;
-        std::uint64_t wordB;
-        std::memcpy(&wordA, a + count, 8);
-        std::memcpy(&wordB, b + count, 8);
-        const std::uint64_t difference = wordA ^ wordB;
-        if (difference != 0) {
-            if constexpr (std::endian::native == std::endian::little) {
-                return count + std::countr_zero(difference) / 8;
-            } else {
-                return count + std::countl_zero(difference) / 8;
-            }
-        }
-        count += 8;
-    }
-    while (count < limit && a[count] == b[count]) {
-        ++count;
-    }
-    return count;
-}
 
 struct Match {
     int Length = 0;

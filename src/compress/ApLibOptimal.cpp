@@ -32,7 +32,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstring>
 #include <limits>
 
 namespace kestrow {
@@ -126,30 +125,6 @@ std::vector<OffsetCosts> ListOffsetCosts(std::int32_t offsetLimit) {
         entry.Reach = static_cast<std::uint8_t>(RepeatReach(offset));
     }
     return costs;
-}
-
-// How many leading bytes of a[0..] and b[0..] agree, at most `limit`. The ranges may overlap.
-std::int32_t CountAgreeing(const std::uint8_t* a, const std::uint8_t* b, std::int32_t limit) {
-    std::int32_t count = 0;
-    while (count + 8 <= limit) {
-        std::uint64_t wordA;
-        std::uint64_t wordB;
-        std::memcpy(&wordA, a + count, 8);
-        std::memcpy(&wordB, b + count, 8);
-        const std::uint64_t difference = wordA ^ wordB;
-        if (difference != 0) {
-            if constexpr (std::endian::native == std::endian::little) {
-                return count + std::countr_zero(difference) / 8;
-            } else {
-                return count + std::countl_zero(difference) / 8;
-            }
-        }
-        count += 8;
-    }
-    while (count < limit && a[count] == b[count]) {
-        ++count;
-    }
-    return count;
 }
 
 // The input's suffixes in sorted order, and how many leading bytes each shares with the one

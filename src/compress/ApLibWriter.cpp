@@ -1,6 +1,8 @@
 // Codes aPLib items into the stream described in decompress/ApLib.hpp.
 #include "compress/ApLibWriter.hpp"
 
+#include <bit>
+#include <cstring>
 #include <utility>
 
 namespace kestrow {
@@ -86,6 +88,29 @@ std::vector<std::uint8_t> FinishApLibStream(ApLibWriter& writer) {
     }
     writer.Output[writer.BitByteIndex] = static_cast<std::uint8_t>(writer.Accumulator);
     return std::move(writer.Output);
+}
+
+int CountAgreeing(const std::uint8_t* a, const std::uint8_t* b, int limit) {
+    int count = 0;
+    while (count + 8 <= limit) {
+        std::uint64_t wordA;
+        std::uint64_t wordB;
+        std::memcpy(&wordA, a + count, 8);
+        std::memcpy(&wordB, b + count, 8);
+        const std::uint64_t difference = wordA ^ wordB;
+        if (difference != 0) {
+            if constexpr (std::endian::native == std::endian::little) {
+                return count + std::countr_zero(difference) / 8;
+            } else {
+                return count + std::countl_zero(difference) / 8;
+            }
+        }
+        count += 8;
+    }
+    while (count < limit && a[count] == b[count]) {
+        ++count;
+    }
+    return count;
 }
 
 } // namespace kestrow

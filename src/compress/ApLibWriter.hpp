@@ -2,7 +2,7 @@
 
 // Puts the items that an aPLib parse chose into the stream described in decompress/ApLib.hpp:
 // the bits, the bit bytes between the data bytes, and the end marker. Both aPLib encoders write
-// through it, so they code an item alike.
+// through it, so they code an item alike, and measure matches with the same CountAgreeing.
 
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +31,9 @@ ApLibWriter StartApLibStream(std::uint8_t firstByte, std::size_t expectedSize);
 // back), else a long match; the caller keeps to lengths the long match can carry at that offset
 // (at least 4 bytes below 128 and from 32000 on, 3 from 1280, 2 from 128).
 void WriteApLibItem(ApLibWriter& writer, std::uint8_t byte, int length, int offset);
+
+// How many leading bytes of a[0..] and b[0..] agree, at most `limit`. The ranges may overlap.
+int CountAgreeing(const std::uint8_t* a, const std::uint8_t* b, int limit);
 
 // Appends the end marker, fills the last bit byte up with 0 bits and returns the stream.
 std::vector<std::uint8_t> FinishApLibStream(ApLibWriter& writer);

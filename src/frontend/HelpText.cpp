@@ -23,4 +23,11 @@ std::string WrapText(const std::string& text, std::size_t width, std::size_t ind
     return wrapped;
 }
 
+std::string HelpOption(const std::string& label, const std::string& text) {
+    constexpr std::size_t TextColumn = 26;
+    const std::size_t labelEnd = 2 + label.size();
+    return "  " + label + std::string(labelEnd < TextColumn ? TextColumn - labelEnd : 1, ' ') +
+           WrapText(text, 80, TextColumn) + "\n";
+}
+
 } // namespace kestrow

@@ -10,4 +10,8 @@ namespace kestrow {
 // spaces; without a final newline. For help texts whose lists come from tables.
 std::string WrapText(const std::string& text, std::size_t width, std::size_t indent);
 
+// One option of a help text: the label indented by two spaces, the text from column 26 wrapped
+// to 80 columns, and a newline.
+std::string HelpOption(const std::string& label, const std::string& text);
+
 } // namespace kestrow

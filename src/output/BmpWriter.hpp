@@ -14,6 +14,15 @@ namespace kestrow {
 // the pixels.
 Bytes EncodeBmp4(const IndexedImage& image);
 
+// An uncompressed 8-bit BMP of the image whose palette is exactly the image's (1 to 256
+// entries, the count in the header's colours-used field, so kestrow reads back that many), one
+// byte a pixel. Throws std::invalid_argument for a pixel past the palette, a palette of no or
+// more than 256 entries, or sizes that don't describe the pixels.
+Bytes EncodeBmp8(const IndexedImage& image);
+
+// The BMP kestrow-prepare writes: 4-bit for a palette of at most 16 entries, else 8-bit.
+Bytes EncodeIndexedBmp(const IndexedImage& image);
+
 // Writes EncodeBmp4's bytes through WriteBinaryFile. Throws std::runtime_error on failure.
 void SaveBmp4(const std::string& path, const IndexedImage& image);
 

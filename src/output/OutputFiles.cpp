@@ -42,6 +42,20 @@ void CheckNoFileTwice(const std::vector<NamedFile>& files) {
     }
 }
 
+void WriteOutputFiles(const std::vector<OutputFile>& files) {
+    for (std::size_t k = 0; k < files.size(); ++k) {
+        try {
+            WriteBinaryFile(files[k].Path, files[k].Contents);
+        } catch (const std::exception&) {
+            for (std::size_t earlier = 0; earlier < k; ++earlier) {
+                std::error_code ignored;
+                std::filesystem::remove(PathFromUtf8(files[earlier].Path), ignored);
+            }
+            throw;
+        }
+    }
+}
+
 void CheckOutputPaths(const std::vector<NamedFile>& files) {
     CheckNoFileTwice(files);
     for (const NamedFile& file : files) {
@@ -118,6 +132,30 @@ std::string ExpandNamePattern(const std::string& pattern, const std::string& nam
         from = at + placeholder.size();
     }
     return path.append(pattern, from);
+}
+
+std::vector<std::string> ExpandPatternForInputs(const std::vector<std::string>& inputs,
+                                                const std::string& pattern,
+                                                const PatternOption& option) {
+    if (inputs.size() > 1 && pattern.find(NamePlaceholder) == std::string::npos) {
+        throw std::runtime_error(option.Option + " " + Quoted(pattern) + " names one file for " +
+                                 CountOf(inputs.size(), "picture") + "; put " + NamePlaceholder +
+                                 " where each picture's name goes, e.g. " + option.Example + ".");
+    }
+    std::vector<std::string> paths;
+    for (std::size_t k = 0; k < inputs.size(); ++k) {
+        const std::string name = NameOfInput(inputs[k]);
+        for (std::size_t earlier = 0; earlier < k; ++earlier) {
+            if (inputs.size() > 1 && NameOfInput(inputs[earlier]) == name) {
+                throw std::runtime_error(Quoted(inputs[earlier]) + " and " + Quoted(inputs[k]) +
+                                         " have the same name " + Quoted(name) + ", so both " +
+                                         option.Output + "s would be " +
+                                         Quoted(ExpandNamePattern(pattern, name)) + ".");
+            }
+        }
+        paths.push_back(ExpandNamePattern(pattern, name));
+    }
+    return paths;
 }
 
 } // namespace kestrow

@@ -32,6 +32,10 @@ struct NamedFile {
 // std::runtime_error.
 void CheckNoFileTwice(const std::vector<NamedFile>& files);
 
+// Writes the files in order (WriteBinaryFile); when one fails, those written before it are
+// removed again, so that a failed run leaves none behind, and the error goes on.
+void WriteOutputFiles(const std::vector<OutputFile>& files);
+
 // CheckNoFileTwice, then refuses an output whose folder does not exist, naming it.
 void CheckOutputPaths(const std::vector<NamedFile>& files);
 
@@ -58,5 +62,21 @@ std::string ExpandNamePattern(const std::string& pattern, const std::string& nam
 
 // A file's name without its folder and extension: what "{name}" stands for.
 std::string NameOfInput(const std::string& path);
+
+// How a path pattern of one option is named in messages: the option ("-o"), what each input
+// gets ("BMP") and an example of a pattern ("out/{name}.bmp").
+struct PatternOption {
+    std::string Option;
+    std::string Output;
+    std::string Example;
+};
+
+// One path per input from `pattern`, each "{name}" replaced by the input's NameOfInput. Throws
+// std::runtime_error for several inputs and a pattern without "{name}" ("-o 'a.bmp' names one
+// file for 2 pictures; put {name} where each picture's name goes, e.g. out/{name}.bmp."), and for
+// two inputs of one name.
+std::vector<std::string> ExpandPatternForInputs(const std::vector<std::string>& inputs,
+                                                const std::string& pattern,
+                                                const PatternOption& option);
 
 } // namespace kestrow

@@ -258,6 +258,130 @@ std::vector<Color> ParseRiff(const Bytes& contents, const std::string& path) {
     throw std::runtime_error(Quoted(path) + " is a RIFF palette without a data chunk.");
 }
 
+std::string CannotTell(const std::string& path) {
+    return "Can't tell the format of palette file " + Quoted(path) +
+           ": give a JASC or RIFF .pal, GIMP .gpl, Photoshop .act or .hex file, or "
+           "--palette-format " +
+           ConsoleWordChoice() + " for a kestrow palette file.";
+}
+
+void Append(Bytes& bytes, const std::string& text) {
+    bytes.insert(bytes.end(), text.begin(), text.end());
+}
+
+std::string DecimalRgb(const Color& colour, const char* format) {
+    char text[16];
+    std::snprintf(text, sizeof text, format, colour.R, colour.G, colour.B);
+    return text;
+}
+
+Bytes WriteJasc(const PaletteToSave& palette, const std::string&) {
+    Bytes bytes;
+    Append(bytes, "JASC-PAL\r\n0100\r\n" + std::to_string(palette.Colours.size()) + "\r\n");
+    for (const Color& colour : palette.Colours) {
+        Append(bytes, DecimalRgb(colour, "%d %d %d") + "\r\n");
+    }
+    return bytes;
+}
+
+Bytes WriteGimp(const PaletteToSave& palette, const std::string& path) {
+    Bytes bytes;
+    Append(bytes, "GIMP Palette\nName: " + Utf8FromPath(PathFromUtf8(path).stem()) +
+                      "\nColumns: 16\n#\n");
+    for (const Color& colour : palette.Colours) {
+        Append(bytes, DecimalRgb(colour, "%3d %3d %3d") + "\t" + HexOfColour(colour) + "\n");
+    }
+    return bytes;
+}
+
+Bytes WriteHexList(const PaletteToSave& palette, const std::string&) {
+    Bytes bytes;
+    for (const Color& colour : palette.Colours) {
+        Append(bytes, HexOfColour(colour).substr(1) + "\n");
+    }
+    return bytes;
+}
+
+Bytes WriteAct(const PaletteToSave& palette, const std::string&) {
+    const std::size_t count = palette.Colours.size();
+    if (count > ActColourCount) {
+        throw std::runtime_error("A Photoshop colour table holds at most 256 colours, not " +
+                                 std::to_string(count) + ".");
+    }
+    Bytes bytes(ActTableWithCountSize, 0);
+    for (std::size_t k = 0; k < count; ++k) {
+        const Color& colour = palette.Colours[k];
+        bytes[3 * k] = colour.R;
+        bytes[3 * k + 1] = colour.G;
+        bytes[3 * k + 2] = colour.B;
+    }
+    const std::size_t transparent = palette.TransparentEntry.value_or(0xFFFF);
+    bytes[ActTableSize] = static_cast<std::uint8_t>(count >> 8);
+    bytes[ActTableSize + 1] = static_cast<std::uint8_t>(count);
+    bytes[ActTableSize + 2] = static_cast<std::uint8_t>(transparent >> 8);
+    bytes[ActTableSize + 3] = static_cast<std::uint8_t>(transparent);
+    return bytes;
+}
+
+Bytes WriteKestrow(const PaletteToSave& palette, const std::string&) {
+    return EncodePaletteBin(palette.Colours, PaletteFormatOf(palette.Target));
+}
+
+PaletteFile ReadActByName(const Bytes& contents, const std::vector<std::string>&,
+                          const std::string& path) {
+    return ParseAct(contents, path);
+}
+
+PaletteFile ReadHexByName(const Bytes&, const std::vector<std::string>& lines,
+                          const std::string& path) {
+    return PaletteFile{ParseHexList(lines, path), {}};
+}
+
+// Files whose first bytes would have named them, had they been of their format.
+PaletteFile RefuseJascByName(const Bytes&, const std::vector<std::string>&,
+                             const std::string& path) {
+    throw std::runtime_error(Quoted(path) +
+                             " is neither a JASC palette (its first line must be "
+                             "JASC-PAL) nor a Windows RIFF palette.");
+}
+
+PaletteFile RefuseGimpByName(const Bytes&, const std::vector<std::string>&,
+                             const std::string& path) {
+    throw std::runtime_error(Quoted(path) +
+                             " is not a GIMP palette: its first line must be GIMP Palette.");
+}
+
+// A kestrow palette file holds no sign of its console: it is read only with its format given.
+PaletteFile RefuseKestrowByName(const Bytes&, const std::vector<std::string>&,
+                                const std::string& path) {
+    throw std::runtime_error(CannotTell(path));
+}
+
+// The palette file formats by extension: how a file that its first bytes don't name is read,
+// and how each is written.
+struct PaletteFileType {
+    std::string_view Extension;
+    PaletteFile (*ReadByName)(const Bytes& contents, const std::vector<std::string>& lines,
+                              const std::string& path);
+    Bytes (*Write)(const PaletteToSave& palette, const std::string& path);
+};
+
+constexpr PaletteFileType PaletteFileTypes[] = {
+    {".pal", RefuseJascByName, WriteJasc},       {".gpl", RefuseGimpByName, WriteGimp},
+    {".hex", ReadHexByName, WriteHexList},       {".act", ReadActByName, WriteAct},
+    {".bin", RefuseKestrowByName, WriteKestrow},
+};
+
+const PaletteFileType* FindPaletteFileType(const std::string& path) {
+    const std::string extension = ToLowerAscii(Utf8FromPath(PathFromUtf8(path).extension()));
+    for (const PaletteFileType& type : PaletteFileTypes) {
+        if (type.Extension == extension) {
+            return &type;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 std::optional<Color> ParseHexColour(const std::string& text) {
@@ -282,7 +406,6 @@ std::optional<Color> ParseHexColour(const std::string& text) {
 PaletteFile ParsePaletteFile(const Bytes& contents, const std::string& path,
                              std::optional<PaletteFormat> kestrowFormat) {
     PaletteFile palette;
-    const std::string extension = ToLowerAscii(Utf8FromPath(PathFromUtf8(path).extension()));
     if (kestrowFormat) {
         palette.Colours = DecodePaletteBin(contents, *kestrowFormat);
         if (std::optional<std::string> doubt =
@@ -298,23 +421,10 @@ PaletteFile ParsePaletteFile(const Bytes& contents, const std::string& path,
             palette.Colours = ParseJasc(lines, path);
         } else if (first == "GIMP Palette") {
             palette.Colours = ParseGimp(lines, path);
-        } else if (extension == ".act") {
-            palette = ParseAct(contents, path);
-        } else if (extension == ".hex") {
-            palette.Colours = ParseHexList(lines, path);
-        } else if (extension == ".pal") {
-            throw std::runtime_error(Quoted(path) +
-                                     " is neither a JASC palette (its first line must be "
-                                     "JASC-PAL) nor a Windows RIFF palette.");
-        } else if (extension == ".gpl") {
-            throw std::runtime_error(
-                Quoted(path) + " is not a GIMP palette: its first line must be GIMP Palette.");
+        } else if (const PaletteFileType* type = FindPaletteFileType(path)) {
+            palette = type->ReadByName(contents, lines, path);
         } else {
-            throw std::runtime_error(
-                "Can't tell the format of palette file " + Quoted(path) +
-                ": give a JASC or RIFF .pal, GIMP .gpl, Photoshop .act or .hex file, or "
-                "--palette-format " +
-                ConsoleWordChoice() + " for a kestrow palette file.");
+            throw std::runtime_error(CannotTell(path));
         }
     }
     if (palette.Colours.empty()) {
@@ -325,6 +435,27 @@ PaletteFile ParsePaletteFile(const Bytes& contents, const std::string& path,
 
 PaletteFile ReadPaletteFile(const std::string& path, std::optional<PaletteFormat> kestrowFormat) {
     return ParsePaletteFile(ReadWholeFile(path), path, kestrowFormat);
+}
+
+bool IsPaletteFileName(const std::string& path) {
+    return FindPaletteFileType(path) != nullptr;
+}
+
+std::string PaletteFileExtensions() {
+    std::vector<std::string> extensions;
+    for (const PaletteFileType& type : PaletteFileTypes) {
+        extensions.emplace_back(type.Extension);
+    }
+    return JoinList(extensions, "or");
+}
+
+Bytes EncodePaletteFile(const PaletteToSave& palette, const std::string& path) {
+    const PaletteFileType* type = FindPaletteFileType(path);
+    if (type == nullptr) {
+        throw std::runtime_error("Can't tell which palette file to write as " + Quoted(path) +
+                                 ": name it " + PaletteFileExtensions() + ".");
+    }
+    return type->Write(palette, path);
 }
 
 } // namespace kestrow

@@ -11,15 +11,12 @@
 #include "frontend/FormatOptions.hpp"
 #include "frontend/Messages.hpp"
 #include "image/Picture.hpp"
-#include "output/BmpWriter.hpp"
 #include "output/OutputFiles.hpp"
-#include "output/PngWriter.hpp"
 #include "palette/PaletteFiles.hpp"
+#include "preparing/PrepareFiles.hpp"
 #include "quantise/PreparePicture.hpp"
-#include "readback/Render.hpp"
 
 #include <cstdio>
-#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -31,8 +28,8 @@ namespace {
 constexpr char Program[] = "kestrow-prepare";
 
 constexpr char Description[] =
-    "Turns a picture from a paint program into a 4-bit BMP of at most 16 console colours, which "
-    "kestrow reads with its palette kept entry for entry.";
+    "Turns pictures from a paint program into 4-bit BMPs of at most 16 console colours, one "
+    "palette for all of them, which kestrow reads with its palette kept entry for entry.";
 
 constexpr char Footer[] =
     "How the palette is made:\n"
@@ -58,22 +55,37 @@ constexpr char Footer[] =
     "  appearance from the top-left pixel. Dithering touches only pixels whose own\n"
     "  rounding the palette lacks.\n"
     "\n"
+    "Several pictures (-o and --preview then hold {name}, each picture's file name\n"
+    "without its extension) get one palette: with --palette, that one; when all are\n"
+    "indexed, the first one's entries, the others' colours moved to them (no pixel\n"
+    "changes colour); otherwise the colours of all of them together, rounded or chosen.\n"
+    "\n"
+    "--keep-order keeps every entry of indexed pictures where it is, up to entry 31:\n"
+    "used entries must round to distinct console colours, the pictures must agree on\n"
+    "every entry two of them use, and a picture set that uses entries 16-31 is written\n"
+    "as 8-bit BMPs of 32 entries. It takes no --palette, --colours or --transparent\n"
+    "colour.\n"
+    "\n"
     "Standard output gets one line: the size, the colours used, the mean error (Oklab\n"
     "distance x 100 per shown pixel), the console colours merged to fit, and the source\n"
     "colours that became one console colour. Errors are one line on standard error with\n"
     "status 1, and no file is written.\n";
 
 struct PrepareArgs {
-    std::string InputPath;
+    std::vector<std::string> InputPaths;
     std::string OutputPath;
     std::string ConsoleWord = kestrow::ConsoleWord(Console::MasterSystem);
     std::string PalettePath;
     std::string PaletteFormatWord;
-    std::string ColoursText = "16";
+    std::string ColoursText; // 16 when not given
     std::string TransparentText = "auto";
     std::string DitherWord = "none";
     std::string PreviewPath;
+    std::string SavePalettePath;
+    bool KeepOrder = false;
 };
+
+constexpr char DefaultColours[] = "16";
 
 Console ReadConsole(const std::string& word) {
     if (const std::optional<Console> console = ParseConsole(word)) {
@@ -125,15 +137,33 @@ RunOptions ReadOptions(const PrepareArgs& args) {
     RunOptions run;
     PrepareOptions& options = run.Options;
     options.Target = ReadConsole(args.ConsoleWord);
-    const std::optional<std::int32_t> colours = ParseInteger(args.ColoursText);
+    const std::string coloursText = args.ColoursText.empty() ? DefaultColours : args.ColoursText;
+    const std::optional<std::int32_t> colours = ParseInteger(coloursText);
     if (!colours || *colours < 1 || *colours > 16) {
         throw UsageError("--colours takes a whole number from 1 to 16, not " +
-                         Quoted(args.ColoursText) + ".");
+                         Quoted(coloursText) + ".");
     }
     options.MaxColours = *colours;
     ReadTransparency(args.TransparentText, options);
     options.Dither = ParseDither(args.DitherWord);
     RequireFileFor(args.PaletteFormatWord, "--palette-format", args.PalettePath, "--palette");
+    options.KeepOrder = args.KeepOrder;
+    if (args.KeepOrder) {
+        // Each of these would move or merge entries that --keep-order is asked to keep.
+        if (!args.PalettePath.empty()) {
+            throw UsageError("--keep-order keeps the pictures' own palette entries, so it takes "
+                             "no --palette file: give one or the other.");
+        }
+        if (!args.ColoursText.empty()) {
+            throw UsageError("--keep-order keeps every entry the pictures use (up to 32), so it "
+                             "takes no --colours.");
+        }
+        if (options.Transparency == TransparencyMode::Colour) {
+            throw UsageError("--keep-order keeps every entry at its index, so --transparent "
+                             "can't move a colour to entry 0: give auto or none, or move the "
+                             "colour to entry 0 in the paint program.");
+        }
+    }
     if (args.PalettePath.empty()) {
         return run;
     }
@@ -149,23 +179,6 @@ RunOptions ReadOptions(const PrepareArgs& args) {
     options.Palette = std::move(palette.Colours);
     run.PaletteWarnings = std::move(palette.Warnings);
     return run;
-}
-
-// Refuses outputs named for another kind of picture than they get, and outputs that are inputs,
-// before anything is read or written.
-void CheckPaths(const PrepareArgs& args) {
-    CheckPictureExtension(args.OutputPath, PictureFileFormat::Bmp, "-o",
-                          "the picture kestrow-prepare writes");
-    std::vector<NamedFile> files = {{args.InputPath, "the input picture", false}};
-    if (!args.PalettePath.empty()) {
-        files.push_back({args.PalettePath, "the palette file", false});
-    }
-    files.push_back({args.OutputPath, "the output BMP", true});
-    if (!args.PreviewPath.empty()) {
-        CheckPictureExtension(args.PreviewPath, PictureFileFormat::Png, "--preview", "the preview");
-        files.push_back({args.PreviewPath, "the preview", true});
-    }
-    CheckNoFileTwice(files);
 }
 
 std::string HexOf(const Color& colour) {
@@ -230,6 +243,8 @@ std::string DescribeSource(PaletteSource source, Console target) {
     switch (source) {
     case PaletteSource::KeptIndices:
         return "at the picture's own palette entries";
+    case PaletteSource::Remapped:
+        return "moved to the first picture's palette entries";
     case PaletteSource::PaletteFile:
         return "from the palette file";
     case PaletteSource::Rounded:
@@ -239,49 +254,88 @@ std::string DescribeSource(PaletteSource source, Console target) {
     }
 }
 
+std::string DescribeSetSource(PaletteSource source, Console target) {
+    return source == PaletteSource::KeptIndices ? "at the pictures' own palette entries"
+                                                : DescribeSource(source, target);
+}
+
+// "#000000 #FFFFFF ...": the palette up to the last entry some pixel shows.
+std::string ListShownEntries(const PreparedSet& set) {
+    std::size_t last = 0;
+    for (const PreparedPicture& picture : set.Pictures) {
+        for (const std::uint8_t entry : picture.Image.Pixels) {
+            last = std::max<std::size_t>(last, entry);
+        }
+    }
+    std::string text;
+    for (std::size_t k = 0; k <= last && k < set.Palette.size(); ++k) {
+        text += (k == 0 ? "" : " ") + HexOf(set.Palette[k]);
+    }
+    return text;
+}
+
+std::vector<Picture> LoadPictures(const std::vector<std::string>& paths) {
+    std::vector<Picture> pictures;
+    for (const std::string& path : paths) {
+        try {
+            pictures.push_back(LoadPicture(path));
+        } catch (const std::exception& error) {
+            std::throw_with_nested(
+                std::runtime_error("Couldn't load " + Quoted(path) + ": " + error.what()));
+        }
+    }
+    return pictures;
+}
+
 int Prepare(const PrepareArgs& args) {
-    CheckPaths(args);
+    const PreparePaths paths = PlanPreparePaths(args.InputPaths, args.OutputPath,
+                                                args.PreviewPath, args.PalettePath,
+                                                args.SavePalettePath);
+    CheckPreparePaths(paths);
     const RunOptions run = ReadOptions(args);
     const PrepareOptions& options = run.Options;
-    Picture picture;
-    try {
-        picture = LoadPicture(args.InputPath);
-    } catch (const std::exception& error) {
-        std::throw_with_nested(
-            std::runtime_error("Couldn't load " + Quoted(args.InputPath) + ": " + error.what()));
-    }
-    const PreparedPicture prepared = PreparePicture(picture, options);
-    const Bytes bmp = EncodeBmp4(prepared.Image);
+    const std::vector<Picture> pictures = LoadPictures(args.InputPaths);
+    const PreparedSet set = PreparePictures(pictures, args.InputPaths, options);
+    const std::vector<OutputFile> files = MakePrepareOutputs(paths, set, options.Target);
+    WriteOutputFiles(files);
 
-    // The preview goes first, and away again if the picture can't be written, so a failed run
-    // leaves neither file behind.
-    if (!args.PreviewPath.empty()) {
-        const IndexedImage shown = PadToWholeTiles(prepared.Image);
-        SavePngRgba(args.PreviewPath, shown.Width, shown.Height, ToRgba(shown));
+    const bool several = set.Pictures.size() > 1;
+    for (const std::string& warning : run.PaletteWarnings) {
+        PrintError("%s: warning: %s\n", Program, warning.c_str());
     }
-    try {
-        WriteBinaryFile(args.OutputPath, bmp);
-    } catch (const std::exception&) {
-        if (!args.PreviewPath.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove(PathFromUtf8(args.PreviewPath), ignored);
-        }
-        throw;
-    }
-
-    for (const std::vector<std::string>* warnings : {&run.PaletteWarnings, &prepared.Warnings}) {
-        for (const std::string& warning : *warnings) {
-            PrintError("%s: warning: %s\n", Program, warning.c_str());
+    for (std::size_t k = 0; k < set.Pictures.size(); ++k) {
+        for (const std::string& warning : set.Pictures[k].Warnings) {
+            const std::string subject = several ? Quoted(args.InputPaths[k]) + ": " : "";
+            PrintError("%s: warning: %s%s\n", Program, subject.c_str(), warning.c_str());
         }
     }
-    char error[32];
-    std::snprintf(error, sizeof error, "%.2f", prepared.MeanError);
-    PrintProgress("Wrote %s: %dx%d, %d colour%s %s, mean error %s; %s%s.\n",
-                  Quoted(args.OutputPath).c_str(), prepared.Image.Width, prepared.Image.Height,
-                  prepared.ColoursUsed, prepared.ColoursUsed == 1 ? "" : "s",
-                  DescribeSource(prepared.Source, options.Target).c_str(), error,
-                  DescribeDropped(prepared.Dropped).c_str(),
-                  DescribeMerges(prepared.Merged).c_str());
+    for (const std::string& warning : set.Warnings) {
+        PrintError("%s: warning: %s\n", Program, warning.c_str());
+    }
+    for (std::size_t k = 0; k < set.Pictures.size(); ++k) {
+        const PreparedPicture& prepared = set.Pictures[k];
+        char error[32];
+        std::snprintf(error, sizeof error, "%.2f", prepared.MeanError);
+        PrintProgress("Wrote %s: %dx%d, %d colour%s %s, mean error %s; %s%s.\n",
+                      Quoted(paths.Bmps[k]).c_str(), prepared.Image.Width,
+                      prepared.Image.Height, prepared.ColoursUsed,
+                      prepared.ColoursUsed == 1 ? "" : "s",
+                      DescribeSource(prepared.Source, options.Target).c_str(), error,
+                      DescribeDropped(prepared.Dropped).c_str(),
+                      DescribeMerges(prepared.Merged).c_str());
+    }
+    if (several) {
+        PrintProgress("One palette for %s pictures: %s %s: %s.\n",
+                      std::to_string(set.Pictures.size()).c_str(),
+                      CountOf(static_cast<std::size_t>(set.ColoursUsed), "colour").c_str(),
+                      DescribeSetSource(set.Source, options.Target).c_str(),
+                      ListShownEntries(set).c_str());
+    }
+    for (const OutputFile& file : files) {
+        if (!file.Report.empty()) {
+            PrintProgress("%s\n", file.Report.c_str());
+        }
+    }
     return 0;
 }
 
@@ -290,10 +344,13 @@ int Prepare(const PrepareArgs& args) {
 int RunPrepare(int argc, char** argv) {
     CLI::App app(Description, Program);
     PrepareArgs args;
-    app.add_option("IN", args.InputPath, "picture to prepare: PNG, BMP, GIF or JPEG")
+    app.add_option("IN", args.InputPaths,
+                   "pictures to prepare, given one palette: PNG, BMP, GIF or JPEG")
         ->required()
-        ->option_text("FILE");
-    app.add_option("-o,--output", args.OutputPath, "4-bit BMP to write (required)")
+        ->option_text("FILE...");
+    app.add_option("-o,--output", args.OutputPath,
+                   "BMP to write (required); with several pictures a pattern in which {name} "
+                   "stands for each picture's file name without its extension")
         ->required()
         ->option_text("FILE");
     app.add_option("--console", args.ConsoleWord,
@@ -322,7 +379,15 @@ int RunPrepare(int argc, char** argv) {
                    "ordered (8x8 pattern) or diffusion (Floyd-Steinberg)")
         ->option_text("none|ordered|diffusion");
     app.add_option("--preview", args.PreviewPath,
-                   "also write the picture as the console shows it, as a PNG of whole 8x8 tiles")
+                   "also write the picture as the console shows it, as a PNG of whole 8x8 tiles "
+                   "({name} as in -o)")
+        ->option_text("FILE");
+    app.add_flag("--keep-order", args.KeepOrder,
+                 "keep every entry of indexed pictures at its index, up to 31, or refuse");
+    app.add_option("--save-palette", args.SavePalettePath,
+                   "also write the palette, for the paint program or the console, as its "
+                   "extension says: " +
+                       PaletteFileExtensions() + " (a kestrow palette file of --console)")
         ->option_text("FILE");
     app.footer(Footer);
     AddVersionFlag(app, Program);

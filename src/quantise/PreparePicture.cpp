@@ -427,11 +427,11 @@ struct Outcome {
     std::vector<Color> ConsoleColourOf;
 };
 
-IndexedImage BlankImage(const Picture& picture) {
+IndexedImage BlankImage(const Picture& picture, std::size_t entries) {
     IndexedImage image;
     image.Width = picture.Width;
     image.Height = picture.Height;
-    image.Palette.assign(PaletteSize, Color{});
+    image.Palette.assign(entries, Color{});
     image.Pixels.assign(picture.Pixels.size(), 0);
     return image;
 }
@@ -486,18 +486,28 @@ EntryOrder OrderEntries(const Picture& picture, const std::vector<bool>& used,
     return order;
 }
 
-Outcome KeepIndices(const Picture& picture, const Histogram& histogram, const EntryOrder& order,
-                    const std::vector<bool>& used, const ConsoleGamut& gamut,
-                    const PrepareOptions& options, std::vector<std::string>& warnings) {
-    Outcome outcome{BlankImage(picture), std::vector<Color>(histogram.Colours.size())};
-    const auto limit = static_cast<std::size_t>(options.MaxColours);
-    const std::vector<std::size_t>& moved = order.Moved;
+std::vector<bool> UsedEntries(const Picture& picture) {
+    std::vector<bool> used(picture.Palette.size(), false);
+    for (const std::uint8_t entry : picture.Indices) {
+        used[entry] = true;
+    }
+    return used;
+}
+
+// Each pixel keeps its (moved) entry; the picture's entries below `limit` are rounded in place
+// in a palette of `entries`.
+Outcome KeepIndices(const Picture& picture, const Histogram& histogram,
+                    const std::vector<std::size_t>& moved, bool inserted,
+                    const std::vector<bool>& used, std::size_t limit, std::size_t entries,
+                    const ConsoleGamut& gamut, const PrepareOptions& options,
+                    std::vector<std::string>& warnings) {
+    Outcome outcome{BlankImage(picture, entries), std::vector<Color>(histogram.Colours.size())};
     for (std::size_t j = 0; j < picture.Palette.size(); ++j) {
         if (moved[j] < limit) {
             outcome.Image.Palette[moved[j]] = RoundToConsole(gamut, RgbOf(picture.Palette[j]));
         }
     }
-    if (order.Inserted) {
+    if (inserted) {
         outcome.Image.Palette[0] = RoundToConsole(gamut, options.TransparentColour);
     }
     for (std::size_t i = 0; i < picture.Indices.size(); ++i) {
@@ -511,59 +521,74 @@ Outcome KeepIndices(const Picture& picture, const Histogram& histogram, const En
         for (std::size_t j = 1; j < picture.Palette.size(); ++j) {
             if (used[j] && picture.Palette[j].A < OpaqueAlpha) {
                 const std::string colour = HexOf(RgbOf(picture.Palette[j]));
+                // --keep-order moves no entry, so the paint program has to.
+                const std::string remedy =
+                    options.KeepOrder
+                        ? "move it to entry 0 in the paint program."
+                        : "--transparent '" + colour +
+                              "' moves that entry to 0 and the entries before it up one.";
                 warnings.push_back("Palette entry " + std::to_string(j) + " (" + colour +
                                    ") is transparent, but the console shows colour 0 as "
-                                   "transparent; --transparent '" +
-                                   colour +
-                                   "' moves that entry to 0 and the entries before it up one.");
+                                   "transparent; " +
+                                   remedy);
             }
         }
     }
     return outcome;
 }
 
-// Rules 2 and 3: pixels mapped to `targets`, which follow entry 0 when it is kept for
-// transparent pixels. With `firstAppearance`, the targets are numbered in the order the pixels
-// first show them and unshown ones dropped; otherwise they keep their order.
+// The entries pixels take among targets, shared by every picture of a set: with
+// `firstAppearance` a target is numbered when a pixel first shows it (NoEntry until then),
+// otherwise target k is entry First + k.
+constexpr std::size_t NoEntry = PaletteSize;
+
+struct Numbering {
+    std::vector<std::size_t> EntryOfSlot;
+    std::size_t Next = 0;
+};
+
+// Rules 2 and 3: the pixels mapped to `targets`, numbered by `numbering`.
 Outcome MapToTargets(const Picture& picture, const Histogram& histogram,
                      const std::vector<Lab>& positions, const std::vector<Color>& targets,
-                     std::optional<Color> transparentEntry, bool firstAppearance,
-                     const ConsoleGamut& gamut, const PrepareOptions& options) {
-    Outcome outcome{BlankImage(picture), std::vector<Color>(histogram.Colours.size())};
-    const std::size_t first = transparentEntry ? 1 : 0;
-    if (transparentEntry) {
-        outcome.Image.Palette[0] = *transparentEntry;
-    }
+                     Numbering& numbering, const ConsoleGamut& gamut,
+                     const PrepareOptions& options) {
+    Outcome outcome{BlankImage(picture, PaletteSize),
+                    std::vector<Color>(histogram.Colours.size())};
     if (targets.empty()) {
         return outcome;
     }
     const Mapping mapping = MapPixels(picture, histogram, positions, MakeTargets(targets, gamut),
                                       gamut, options.Dither);
-    std::vector<std::size_t> entryOfSlot(targets.size());
-    for (std::size_t k = 0; k < targets.size(); ++k) {
-        entryOfSlot[k] = firstAppearance ? PaletteSize : first + k;
-    }
-    std::size_t nextEntry = first;
     for (std::size_t i = 0; i < mapping.Slots.size(); ++i) {
         const std::uint8_t slot = mapping.Slots[i];
         if (slot == NoSlot) {
             outcome.Image.Pixels[i] = 0;
             continue;
         }
-        if (entryOfSlot[slot] == PaletteSize) {
-            entryOfSlot[slot] = nextEntry++;
+        if (numbering.EntryOfSlot[slot] == NoEntry) {
+            numbering.EntryOfSlot[slot] = numbering.Next++;
         }
-        outcome.Image.Pixels[i] = static_cast<std::uint8_t>(entryOfSlot[slot]);
-    }
-    for (std::size_t k = 0; k < targets.size(); ++k) {
-        if (entryOfSlot[k] < PaletteSize) {
-            outcome.Image.Palette[entryOfSlot[k]] = targets[k];
-        }
+        outcome.Image.Pixels[i] = static_cast<std::uint8_t>(numbering.EntryOfSlot[slot]);
     }
     for (std::size_t k = 0; k < histogram.Colours.size(); ++k) {
         outcome.ConsoleColourOf[k] = targets[mapping.ShownAs[k]];
     }
     return outcome;
+}
+
+// The palette of numbered targets, after entry 0 for transparent pixels when there is one.
+std::vector<Color> NumberedPalette(const std::vector<Color>& targets, const Numbering& numbering,
+                                   std::optional<Color> transparentEntry) {
+    std::vector<Color> palette(PaletteSize, Color{});
+    if (transparentEntry) {
+        palette[0] = *transparentEntry;
+    }
+    for (std::size_t k = 0; k < targets.size(); ++k) {
+        if (numbering.EntryOfSlot[k] < PaletteSize) {
+            palette[numbering.EntryOfSlot[k]] = targets[k];
+        }
+    }
+    return palette;
 }
 
 std::vector<MergedColours> FindMerges(const Histogram& histogram,
@@ -637,28 +662,265 @@ std::vector<DroppedColour> FindDropped(const Histogram& histogram,
     return dropped;
 }
 
-} // namespace
+// One picture of a set, with what every rule needs of it.
+struct PictureWork {
+    const Picture* Input = nullptr;
+    std::string Name;
+    Histogram Colours;
+    std::vector<Lab> Positions;
+    Outcome Result;
+    PaletteSource Source = PaletteSource::Chosen;
+    std::vector<DroppedColour> Dropped;
+    std::vector<std::string> Warnings;
+};
 
-PreparedPicture PreparePicture(const Picture& picture, const PrepareOptions& options) {
+std::string Subject(const std::string& name) {
+    return name.empty() ? "the picture" : "'" + name + "'";
+}
+
+// Every source colour of every picture, in order of first appearance over the pictures in turn,
+// with its pixels over all of them: what the colour choice weighs.
+Histogram CombineHistograms(const std::vector<PictureWork>& work) {
+    Histogram combined;
+    std::unordered_map<std::uint32_t, std::size_t> numberOf;
+    for (const PictureWork& picture : work) {
+        const Histogram& histogram = picture.Colours;
+        for (std::size_t k = 0; k < histogram.Colours.size(); ++k) {
+            const Color& colour = histogram.Colours[k];
+            const std::uint32_t key = KeyOf(RgbaColor{colour.R, colour.G, colour.B, 255});
+            const auto [at, added] = numberOf.emplace(key, combined.Colours.size());
+            if (added) {
+                combined.Colours.push_back(colour);
+                combined.Counts.push_back(0);
+            }
+            combined.Counts[at->second] += histogram.Counts[k];
+        }
+        combined.ShownPixels += histogram.ShownPixels;
+        if (!combined.FirstTransparent) {
+            combined.FirstTransparent = histogram.FirstTransparent;
+        }
+    }
+    return combined;
+}
+
+// The later pictures' entries moved to the first picture's, each used colour to the entry that
+// holds it in the shared palette (its own index first), or to an entry no picture uses yet.
+// False, with nothing changed, when some colour finds no entry.
+bool RemapToFirst(std::vector<PictureWork>& work, std::size_t limit) {
+    std::vector<Color> palette = work.front().Result.Image.Palette;
+    std::vector<bool> claimed(palette.size(), false);
+    for (const std::uint8_t entry : work.front().Result.Image.Pixels) {
+        claimed[entry] = true;
+    }
+    std::vector<std::vector<std::uint8_t>> entryMaps;
+    for (std::size_t p = 1; p < work.size(); ++p) {
+        const IndexedImage& image = work[p].Result.Image;
+        const std::vector<std::uint32_t>& colourOf = work[p].Colours.ColourOfPixel;
+        std::vector<bool> used(image.Palette.size(), false);
+        std::vector<bool> shown(image.Palette.size(), false);
+        for (std::size_t i = 0; i < image.Pixels.size(); ++i) {
+            used[image.Pixels[i]] = true;
+            shown[image.Pixels[i]] = shown[image.Pixels[i]] || colourOf[i] != NoColour;
+        }
+        std::vector<std::uint8_t> to(image.Palette.size(), 0);
+        for (std::size_t e = 0; e < image.Palette.size(); ++e) {
+            if (!used[e] || (e == 0 && !shown[e])) {
+                continue; // transparent pixels stay at colour 0, whatever its colour
+            }
+            const Color& colour = image.Palette[e];
+            std::optional<std::size_t> into;
+            if (e < limit && palette[e] == colour) {
+                into = e;
+            }
+            for (int pass = 0; pass < 3 && !into; ++pass) {
+                for (std::size_t f = 0; f < limit && !into; ++f) {
+                    const bool fits = pass == 2 ? !claimed[f]
+                                                : palette[f] == colour && (pass == 1 || claimed[f]);
+                    if (fits) {
+                        into = f;
+                    }
+                }
+            }
+            if (!into) {
+                return false;
+            }
+            palette[*into] = colour;
+            claimed[*into] = true;
+            to[e] = static_cast<std::uint8_t>(*into);
+        }
+        entryMaps.push_back(std::move(to));
+    }
+    for (std::size_t p = 0; p < work.size(); ++p) {
+        IndexedImage& image = work[p].Result.Image;
+        if (p > 0) {
+            const std::vector<std::uint8_t>& to = entryMaps[p - 1];
+            bool moved = false;
+            for (std::uint8_t& entry : image.Pixels) {
+                moved = moved || to[entry] != entry;
+                entry = to[entry];
+            }
+            work[p].Source = moved ? PaletteSource::Remapped : PaletteSource::KeptIndices;
+        }
+        image.Palette = palette;
+    }
+    return true;
+}
+
+// --keep-order: every entry where it is, the pictures agreeing on the entries they share.
+constexpr std::size_t KeptOrderEntries = 32;
+
+std::vector<Color> KeepOrder(std::vector<PictureWork>& work, const ConsoleGamut& gamut,
+                             const PrepareOptions& options) {
+    // The colour of each entry where some picture shows it, and where only transparent pixels
+    // use it (no colour of theirs is seen, so pictures need not agree on it).
+    std::vector<std::optional<Color>> shared(KeptOrderEntries);
+    std::vector<std::optional<Color>> unseen(KeptOrderEntries);
+    std::vector<std::string> ownerOf(KeptOrderEntries);
+    std::size_t entries = PaletteSize;
+    std::vector<std::vector<bool>> usedOf;
+    for (PictureWork& picture : work) {
+        const Picture& source = *picture.Input;
+        if (!HasPalette(source)) {
+            throw std::runtime_error(
+                "--keep-order keeps an indexed picture's entries, but " + Subject(picture.Name) +
+                " has no palette: save it as an indexed PNG or a BMP of 1, 4 or 8 bits.");
+        }
+        std::vector<bool> used = UsedEntries(source);
+        const auto transparent = [&](std::size_t j) {
+            return options.Transparency == TransparencyMode::Auto &&
+                   source.Palette[j].A < OpaqueAlpha;
+        };
+        std::vector<std::size_t> beyond;
+        std::map<std::size_t, std::vector<std::size_t>> entriesOfColour;
+        for (std::size_t j = 0; j < used.size(); ++j) {
+            if (!used[j]) {
+                continue;
+            }
+            if (j >= KeptOrderEntries) {
+                beyond.push_back(j);
+                continue;
+            }
+            entries = std::max(entries, j < PaletteSize ? PaletteSize : KeptOrderEntries);
+            if (!transparent(j)) {
+                entriesOfColour[RoundedEntry(gamut, RgbOf(source.Palette[j]))].push_back(j);
+            }
+        }
+        if (!beyond.empty()) {
+            throw std::runtime_error(
+                Subject(picture.Name) + " uses palette " +
+                (beyond.size() == 1 ? "entry " : "entries ") + ListEntries(beyond) +
+                ", past the 32 entries of the console's colour memory (0-15 for the background, "
+                "16-31 for sprites): --keep-order can't keep " +
+                (beyond.size() == 1 ? "its index." : "their indices."));
+        }
+        for (const auto& [consoleEntry, clashing] : entriesOfColour) {
+            if (clashing.size() < 2) {
+                continue;
+            }
+            std::string listed;
+            for (std::size_t k = 0; k < clashing.size(); ++k) {
+                listed += (k == 0 ? "" : k + 1 == clashing.size() ? " and " : ", ") +
+                          std::to_string(clashing[k]) + " (" +
+                          HexOf(RgbOf(source.Palette[clashing[k]])) + ")";
+            }
+            throw std::runtime_error(
+                "Palette entries " + listed + " of " + Subject(picture.Name) +
+                (clashing.size() == 2 ? " both" : " all") + " become " +
+                HexOf(gamut.Colours[consoleEntry]) + " on the " +
+                ConsoleName(gamut.Target) +
+                ", so --keep-order can't keep them apart: give them colours the console tells "
+                "apart, or leave --keep-order out to merge them.");
+        }
+        for (std::size_t j = 0; j < used.size() && j < KeptOrderEntries; ++j) {
+            if (!used[j]) {
+                continue;
+            }
+            const Color colour = RoundToConsole(gamut, RgbOf(source.Palette[j]));
+            if (transparent(j)) {
+                unseen[j] = unseen[j].value_or(colour);
+                continue;
+            }
+            if (shared[j] && *shared[j] != colour) {
+                throw std::runtime_error(
+                    "Palette entry " + std::to_string(j) + " is " + HexOf(*shared[j]) + " in " +
+                    Subject(ownerOf[j]) + " but " + HexOf(colour) + " in " +
+                    Subject(picture.Name) +
+                    ": with --keep-order the pictures must agree on every entry two of them "
+                    "use.");
+            }
+            shared[j] = colour;
+            ownerOf[j] = picture.Name;
+        }
+        usedOf.push_back(std::move(used));
+    }
+    std::vector<Color> palette(entries, Color{});
+    for (std::size_t e = 0; e < entries; ++e) {
+        if (shared[e] || unseen[e]) {
+            palette[e] = shared[e] ? *shared[e] : *unseen[e];
+            continue;
+        }
+        // An entry no picture uses keeps the first picture's colour there.
+        for (const PictureWork& picture : work) {
+            if (e < picture.Input->Palette.size()) {
+                palette[e] = RoundToConsole(gamut, RgbOf(picture.Input->Palette[e]));
+                break;
+            }
+        }
+    }
+    for (std::size_t p = 0; p < work.size(); ++p) {
+        PictureWork& picture = work[p];
+        std::vector<std::size_t> identity(picture.Input->Palette.size());
+        for (std::size_t j = 0; j < identity.size(); ++j) {
+            identity[j] = j;
+        }
+        picture.Result = KeepIndices(*picture.Input, picture.Colours, identity, false,
+                                     usedOf[p], entries, entries, gamut, options,
+                                     picture.Warnings);
+        picture.Result.Image.Palette = palette;
+        picture.Source = PaletteSource::KeptIndices;
+    }
+    return palette;
+}
+
+PreparedSet PrepareSet(const std::vector<const Picture*>& pictures,
+                       const std::vector<std::string>& names, const PrepareOptions& options) {
     if (options.MaxColours < 1 || options.MaxColours > static_cast<std::int32_t>(PaletteSize)) {
         throw std::runtime_error("A picture takes 1 to 16 colours, not " +
                                  std::to_string(options.MaxColours) + ".");
     }
+    if (pictures.empty() || names.size() != pictures.size()) {
+        throw std::invalid_argument("PreparePictures: one name per picture, at least one");
+    }
     const ConsoleGamut gamut = MakeConsoleGamut(options.Target);
-    const Histogram histogram = CountColours(picture, options);
-    const std::vector<Lab> positions = PositionsOf(histogram.Colours);
-    const bool anyTransparent = histogram.ShownPixels < picture.Pixels.size();
+    std::vector<PictureWork> work(pictures.size());
+    bool anyTransparent = false;
+    for (std::size_t p = 0; p < pictures.size(); ++p) {
+        work[p].Input = pictures[p];
+        work[p].Name = names[p];
+        work[p].Colours = CountColours(*pictures[p], options);
+        work[p].Positions = PositionsOf(work[p].Colours.Colours);
+        anyTransparent =
+            anyTransparent || work[p].Colours.ShownPixels < pictures[p]->Pixels.size();
+    }
+    // One picture's own histogram serves as it is; it holds every pixel's colour.
+    const Histogram combinedColours =
+        work.size() == 1 ? Histogram{} : CombineHistograms(work);
+    const Histogram& combined = work.size() == 1 ? work.front().Colours : combinedColours;
     const bool keepZero = anyTransparent || options.Transparency == TransparencyMode::Colour;
     const std::optional<Color> transparentEntry =
         !keepZero ? std::nullopt
                   : std::optional<Color>(
                         RoundToConsole(gamut, options.Transparency == TransparencyMode::Colour
                                                   ? options.TransparentColour
-                                                  : histogram.FirstTransparent.value_or(Color{})));
+                                                  : combined.FirstTransparent.value_or(Color{})));
 
-    PreparedPicture prepared;
-    Outcome outcome;
-    if (options.Palette) {
+    PreparedSet set;
+    set.TransparentZero = keepZero;
+    std::vector<Color> palette;
+    if (options.KeepOrder) {
+        palette = KeepOrder(work, gamut, options);
+        set.Source = PaletteSource::KeptIndices;
+    } else if (options.Palette) {
         const std::vector<Color>& file = *options.Palette;
         if (file.size() > static_cast<std::size_t>(options.MaxColours)) {
             throw std::runtime_error("The palette file holds " + std::to_string(file.size()) +
@@ -669,84 +931,168 @@ PreparedPicture PreparePicture(const Picture& picture, const PrepareOptions& opt
         for (const Color& colour : file) {
             snapped.push_back(RoundToConsole(gamut, colour));
         }
-        if (keepZero && snapped.size() == 1 && histogram.ShownPixels > 0) {
+        if (keepZero && snapped.size() == 1 && combined.ShownPixels > 0) {
             throw std::runtime_error(
                 "The palette file holds one colour, which the transparent pixels take as "
                 "colour 0; the other pixels need at least one more.");
         }
-        const std::vector<Color> targets(snapped.begin() + (keepZero ? 1 : 0), snapped.end());
-        outcome = MapToTargets(picture, histogram, positions, targets,
-                               keepZero ? std::optional<Color>(snapped[0]) : std::nullopt, false,
-                               gamut, options);
-        prepared.Source = PaletteSource::PaletteFile;
+        const std::size_t first = keepZero ? 1 : 0;
+        const std::vector<Color> targets(snapped.begin() + static_cast<std::ptrdiff_t>(first),
+                                         snapped.end());
+        Numbering numbering;
+        for (std::size_t k = 0; k < targets.size(); ++k) {
+            numbering.EntryOfSlot.push_back(first + k);
+        }
+        for (PictureWork& picture : work) {
+            picture.Result = MapToTargets(*picture.Input, picture.Colours, picture.Positions,
+                                          targets, numbering, gamut, options);
+            picture.Source = PaletteSource::PaletteFile;
+        }
+        palette = NumberedPalette(targets, numbering,
+                                  keepZero ? std::optional<Color>(snapped[0]) : std::nullopt);
+        set.Source = PaletteSource::PaletteFile;
     } else {
-        std::optional<EntryOrder> order;
-        std::vector<bool> used;
-        if (HasPalette(picture)) {
-            used.assign(picture.Palette.size(), false);
-            for (const std::uint8_t entry : picture.Indices) {
-                used[entry] = true;
+        // Rule 1, when every picture can keep its indices.
+        bool keep = true;
+        std::size_t indexed = 0;
+        std::vector<std::vector<bool>> usedOf;
+        std::vector<EntryOrder> orders;
+        for (PictureWork& picture : work) {
+            if (!HasPalette(*picture.Input)) {
+                keep = false;
+                continue;
             }
-            order = OrderEntries(picture, used, options);
-            if (!order->Beyond.empty()) {
-                prepared.Warnings.push_back(
+            ++indexed;
+            usedOf.push_back(UsedEntries(*picture.Input));
+            orders.push_back(OrderEntries(*picture.Input, usedOf.back(), options));
+            const std::vector<std::size_t>& beyond = orders.back().Beyond;
+            if (!beyond.empty()) {
+                picture.Warnings.push_back(
                     "The picture uses palette " +
-                    std::string(order->Beyond.size() == 1 ? "entry " : "entries ") +
-                    ListEntries(order->Beyond) + ", which can't keep " +
-                    (order->Beyond.size() == 1 ? "its index" : "their indices") +
-                    " in a palette of " + std::to_string(options.MaxColours) +
+                    std::string(beyond.size() == 1 ? "entry " : "entries ") +
+                    ListEntries(beyond) + ", which can't keep " +
+                    (beyond.size() == 1 ? "its index" : "their indices") + " in a palette of " +
+                    std::to_string(options.MaxColours) +
                     " colours, so the colours were chosen anew (give --palette FILE to set "
                     "their order).");
-                order.reset();
+                keep = false;
             }
         }
-        if (order) {
-            outcome =
-                KeepIndices(picture, histogram, *order, used, gamut, options, prepared.Warnings);
-            prepared.Source = PaletteSource::KeptIndices;
-        } else {
-            const std::size_t room =
-                static_cast<std::size_t>(options.MaxColours) - (keepZero ? 1 : 0);
-            if (room == 0 && histogram.ShownPixels > 0) {
+        if (indexed > 0 && indexed < work.size()) {
+            set.Warnings.push_back(
+                "Some of the pictures have no palette of their own, so none keeps its "
+                "indices: the colours were chosen over all the pictures.");
+        }
+        const auto limit = static_cast<std::size_t>(options.MaxColours);
+        if (keep) {
+            for (std::size_t p = 0; p < work.size(); ++p) {
+                PictureWork& picture = work[p];
+                picture.Result = KeepIndices(*picture.Input, picture.Colours, orders[p].Moved,
+                                             orders[p].Inserted, usedOf[p], limit, PaletteSize,
+                                             gamut, options, picture.Warnings);
+                picture.Source = PaletteSource::KeptIndices;
+            }
+            if (work.size() > 1 && !RemapToFirst(work, limit)) {
+                keep = false;
+                set.Warnings.push_back(
+                    "The pictures' palettes don't fit in one of " + std::to_string(limit) +
+                    " colours entry for entry, so the colours were chosen anew over all the "
+                    "pictures (give --palette FILE to set their order).");
+            }
+            if (keep) {
+                palette = work.front().Result.Image.Palette;
+                set.Source = PaletteSource::KeptIndices;
+            }
+        }
+        if (!keep) {
+            const std::size_t room = limit - (keepZero ? 1 : 0);
+            if (room == 0 && combined.ShownPixels > 0) {
                 throw std::runtime_error(
                     "--colours 1 leaves no colour for the opaque pixels: colour 0 is the "
                     "transparent one.");
             }
             std::vector<Color> targets;
             if (room > 0) {
+                const std::vector<Lab> positions =
+                    work.size() == 1 ? work.front().Positions : PositionsOf(combined.Colours);
                 for (const std::size_t entry :
-                     ChooseConsoleColours(ChoiceInput(histogram, positions, gamut), gamut, room)) {
+                     ChooseConsoleColours(ChoiceInput(combined, positions, gamut), gamut, room)) {
                     targets.push_back(gamut.Colours[entry]);
                 }
             }
-            outcome = MapToTargets(picture, histogram, positions, targets, transparentEntry, true,
-                                   gamut, options);
-            prepared.Dropped = FindDropped(histogram, outcome.ConsoleColourOf, targets, gamut);
-            prepared.Source =
-                prepared.Dropped.empty() ? PaletteSource::Rounded : PaletteSource::Chosen;
+            Numbering numbering{std::vector<std::size_t>(targets.size(), NoEntry),
+                                transparentEntry ? std::size_t{1} : std::size_t{0}};
+            set.Source = PaletteSource::Rounded;
+            for (PictureWork& picture : work) {
+                picture.Result = MapToTargets(*picture.Input, picture.Colours, picture.Positions,
+                                              targets, numbering, gamut, options);
+                picture.Dropped = FindDropped(picture.Colours, picture.Result.ConsoleColourOf,
+                                              targets, gamut);
+                picture.Source =
+                    picture.Dropped.empty() ? PaletteSource::Rounded : PaletteSource::Chosen;
+                if (!picture.Dropped.empty()) {
+                    set.Source = PaletteSource::Chosen;
+                }
+            }
+            palette = NumberedPalette(targets, numbering, transparentEntry);
         }
     }
 
-    // The error over the shown pixels, and which entries some pixel shows.
-    std::array<Lab, PaletteSize> entryPositions{};
-    for (std::size_t k = 0; k < PaletteSize; ++k) {
-        entryPositions[k] = ToOklab(outcome.Image.Palette[k]);
+    // Each picture's error over its shown pixels, and which entries some pixel shows.
+    std::vector<Lab> entryPositions;
+    for (const Color& colour : palette) {
+        entryPositions.push_back(ToOklab(colour));
     }
-    std::array<bool, PaletteSize> shown{};
-    double total = 0;
-    for (std::size_t i = 0; i < outcome.Image.Pixels.size(); ++i) {
-        const std::uint8_t entry = outcome.Image.Pixels[i];
-        shown[entry] = true;
-        const std::uint32_t colour = histogram.ColourOfPixel[i];
-        if (colour != NoColour) {
-            total += Distance(positions[colour], entryPositions[entry]);
+    std::vector<bool> shownInSet(palette.size(), false);
+    for (PictureWork& picture : work) {
+        picture.Result.Image.Palette = palette;
+        const Histogram& histogram = picture.Colours;
+        std::vector<bool> shown(palette.size(), false);
+        double total = 0;
+        for (std::size_t i = 0; i < picture.Result.Image.Pixels.size(); ++i) {
+            const std::uint8_t entry = picture.Result.Image.Pixels[i];
+            shown[entry] = true;
+            const std::uint32_t colour = histogram.ColourOfPixel[i];
+            if (colour != NoColour) {
+                total += Distance(picture.Positions[colour], entryPositions[entry]);
+            }
         }
+        PreparedPicture prepared;
+        prepared.Source = picture.Source;
+        prepared.ColoursUsed = static_cast<std::int32_t>(std::count(shown.begin(), shown.end(), true));
+        prepared.MeanError = histogram.ShownPixels == 0
+                                 ? 0
+                                 : 100 * total / static_cast<double>(histogram.ShownPixels);
+        prepared.Merged = FindMerges(histogram, picture.Result.ConsoleColourOf);
+        prepared.Dropped = std::move(picture.Dropped);
+        prepared.Warnings = std::move(picture.Warnings);
+        prepared.Image = std::move(picture.Result.Image);
+        for (std::size_t e = 0; e < shown.size(); ++e) {
+            shownInSet[e] = shownInSet[e] || shown[e];
+        }
+        set.Pictures.push_back(std::move(prepared));
     }
-    prepared.ColoursUsed = static_cast<std::int32_t>(std::count(shown.begin(), shown.end(), true));
-    prepared.MeanError =
-        histogram.ShownPixels == 0 ? 0 : 100 * total / static_cast<double>(histogram.ShownPixels);
-    prepared.Merged = FindMerges(histogram, outcome.ConsoleColourOf);
-    prepared.Image = std::move(outcome.Image);
+    set.ColoursUsed =
+        static_cast<std::int32_t>(std::count(shownInSet.begin(), shownInSet.end(), true));
+    set.Palette = std::move(palette);
+    return set;
+}
+
+} // namespace
+
+PreparedSet PreparePictures(const std::vector<Picture>& pictures,
+                            const std::vector<std::string>& names, const PrepareOptions& options) {
+    std::vector<const Picture*> inputs;
+    for (const Picture& picture : pictures) {
+        inputs.push_back(&picture);
+    }
+    return PrepareSet(inputs, names, options);
+}
+
+PreparedPicture PreparePicture(const Picture& picture, const PrepareOptions& options) {
+    PreparedSet set = PrepareSet({&picture}, {std::string()}, options);
+    PreparedPicture prepared = std::move(set.Pictures.front());
+    prepared.Warnings.insert(prepared.Warnings.end(), set.Warnings.begin(), set.Warnings.end());
     return prepared;
 }
 

@@ -32,11 +32,15 @@ struct PrepareOptions {
     TransparencyMode Transparency = TransparencyMode::Auto;
     Color TransparentColour; // for TransparencyMode::Colour
     DitherMethod Dither = DitherMethod::None;
+    // Keep every entry of an indexed picture at its index, up to entry 31 (both halves of
+    // colour memory), and refuse a picture that can't: see PreparePictures.
+    bool KeepOrder = false;
 };
 
 // How the palette was arrived at.
 enum class PaletteSource {
     KeptIndices, // an indexed picture's own entries, each pixel keeping its index
+    Remapped,    // an indexed picture's colours moved to the entries of the first picture's
     PaletteFile, // the given palette, each pixel taking its own rounding or its nearest entry
     Rounded,     // the console's rounding of every colour, which fits the colour limit
     Chosen,      // some of those roundings, chosen because they all don't fit
@@ -64,7 +68,7 @@ struct DroppedColour {
 
 struct PreparedPicture {
     // The picture's pixels as palette entries 0-15, and a palette of 16 console colours (entries
-    // past those in use are black).
+    // past those in use are black); with KeepOrder, 32 entries when some picture uses 16-31.
     IndexedImage Image;
     PaletteSource Source = PaletteSource::Chosen;
     std::int32_t ColoursUsed = 0; // entries that some pixel shows
@@ -99,5 +103,34 @@ struct PreparedPicture {
 // when the options can't be met (a palette file of more than MaxColours colours, or no colour
 // left for the opaque pixels).
 PreparedPicture PreparePicture(const Picture& picture, const PrepareOptions& options);
+
+// Several pictures given one palette, each written with it.
+struct PreparedSet {
+    std::vector<PreparedPicture> Pictures; // in the order given, each holding Palette
+    std::vector<Color> Palette;            // 16 entries, or 32 (KeepOrder only)
+    PaletteSource Source = PaletteSource::Chosen; // KeptIndices also when some were remapped
+    std::int32_t ColoursUsed = 0;                 // entries that some pixel of some picture shows
+    bool TransparentZero = false; // entry 0 is kept for transparent pixels
+    // Complete sentences about the set as a whole.
+    std::vector<std::string> Warnings;
+};
+
+// PreparePicture's rules over several pictures at once (one picture gives exactly what
+// PreparePicture gives); `names` (one per picture) name them in messages.
+//  - With a palette file, every picture is mapped to it.
+//  - When every picture is indexed and each keeps its indices alone, the first keeps its
+//    entries and the later ones are remapped to them: each used colour (rounded) goes to the
+//    entry of the same index when that holds it, else to the first entry that does, else to an
+//    entry no picture uses yet, so no pixel changes colour. When the colours don't fit, a
+//    warning says so and the next rule applies.
+//  - Otherwise the colours of all the pictures together are rounded, or chosen when they round
+//    to more than fit, and numbered in order of first appearance over the pictures in turn.
+//  - With KeepOrder, every picture must be indexed, use no entry past 31 and no two used
+//    entries that round to one console colour, and the pictures must agree on every entry two
+//    of them use; every entry stays where it is. Throws std::runtime_error naming the picture
+//    and the entries otherwise.
+// When any picture has transparent pixels, entry 0 is theirs in every picture.
+PreparedSet PreparePictures(const std::vector<Picture>& pictures,
+                            const std::vector<std::string>& names, const PrepareOptions& options);
 
 } // namespace kestrow

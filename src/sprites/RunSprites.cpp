@@ -37,10 +37,6 @@ constexpr char Sprite8x16Flag[] = "-sprite8x16";
 
 // The help text; the tile formats come from the format catalogue.
 std::string HelpText() {
-    const auto option = [](const std::string& label, const std::string& text) {
-        return "  " + label + std::string(label.size() < 24 ? 24 - label.size() : 1, ' ') +
-               WrapText(text, 80, 26) + "\n";
-    };
     return "Usage: kestrow-sprites SHEET... (--frame WxH | --frames-json FILE) [options]\n"
            "\n"
            "Turns sprite sheets into the Master System's and Game Gear's metasprites: each\n"
@@ -72,16 +68,16 @@ std::string HelpText() {
            "\n"
            "Outputs:\n"
            "  --tiles FILE            the sprite tiles\n" +
-           option("--tiles-format F", ListFormatWords(FormatContents::Tiles, "or")) +
-           option("--best",
-                  "the smallest tile streams the formats allow (" +
-                      FormatsWithSmallestEncoding() +
-                      "), found by slower encoders and read by the same decoders; other formats "
-                      "are written as without it") +
+           HelpOption("--tiles-format F", ListFormatWords(FormatContents::Tiles, "or")) +
+           HelpOption(
+               "--best",
+               "the smallest tile streams the formats allow (" + FormatsWithSmallestEncoding() +
+                   "), found by slower encoders and read by the same decoders; other formats "
+                   "are written as without it") +
            "  --palette FILE          the sprite palette, 16 entries\n" +
-           option("--palette-format F", std::string(ConsoleWord(Console::MasterSystem)) +
-                                            " (one byte per colour, the default) or " +
-                                            ConsoleWord(Console::GameGear) + " (two)") +
+           HelpOption("--palette-format F", std::string(ConsoleWord(Console::MasterSystem)) +
+                                                " (one byte per colour, the default) or " +
+                                                ConsoleWord(Console::GameGear) + " (two)") +
            "  --metasprites FILE      the frame tables: .c (C source, and a .h of the same\n"
            "                          stem beside it), .s, .asm or .inc (assembler .db/.dw)\n"
            "                          or .bin (a 16-bit offset per frame, then the frames)\n"

@@ -95,18 +95,6 @@ void WriteImageInOrder(const std::string& path, int cellsWide, std::vector<Tile>
     WriteImage(path, cellsWide, cells, palette);
 }
 
-// The files of a folder with their contents.
-std::map<std::string, Bytes> FolderContents(const std::filesystem::path& folder) {
-    std::map<std::string, Bytes> contents;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file()) {
-            contents[entry.path().lexically_relative(folder).string()] =
-                test::ReadFileBytes(entry.path().string());
-        }
-    }
-    return contents;
-}
-
 class BankProgram : public ::testing::Test {
 protected:
     test::ScratchDir Dir;
@@ -279,8 +267,8 @@ TEST_F(BankProgram, RefusesBadInputWithOneLineAndWritesNothing) {
     test::WriteFileBytes(Dir.File("broken.zx7"), {0x12});
     // An earlier tile file, which a refused run must leave as it is.
     test::WriteFileBytes(Dir.File("t.bin"), {'o', 'l', 'd'});
-    std::filesystem::create_symlink("a.bmp", Dir.File("a-link.pal"));
-    std::filesystem::create_symlink("base.bin", Dir.File("base-link.bin"));
+    test::LinkToFile("a.bmp", Dir.File("a-link.pal"));
+    test::LinkToFile("base.bin", Dir.File("base-link.bin"));
 
     const std::vector<std::string> aToT = {"a.bmp", "--tiles", "t.bin"};
     const auto with = [&aToT](std::initializer_list<std::string> extra) {
@@ -365,11 +353,12 @@ TEST_F(BankProgram, RefusesBadInputWithOneLineAndWritesNothing) {
         {with({"--tilemaps", "nowhere/{name}.bin"}),
          "Can't write 'nowhere/a.bin': there is no folder 'nowhere'."},
     };
-    const std::map<std::string, Bytes> before = FolderContents(Dir.Path());
+    const std::map<std::string, Bytes> before = test::FolderContents(Dir.Path());
     for (const auto& c : cases) {
         SCOPED_TRACE(test::JoinArguments(c.Args));
         test::ExpectOneLineError(RunBank(c.Args, Dir.Path()), "kestrow-bank: " + c.Message);
-        EXPECT_TRUE(FolderContents(Dir.Path()) == before) << "a refused run changed the folder";
+        EXPECT_TRUE(test::FolderContents(Dir.Path()) == before)
+            << "a refused run changed the folder";
     }
 }
 
@@ -378,10 +367,11 @@ TEST_F(BankProgram, RefusesBadInputWithOneLineAndWritesNothing) {
 TEST_F(BankProgram, ReportsOnlyOnceEveryFileIsWritten) {
     WriteImage(Dir.File("a.bmp"), 2, {TopLeft, SecondRed});
     const test::ProcessResult run =
-        RunBank({"a.bmp", "--tiles", "t.bin", "--palette", "/dev/full"}, Dir.Path());
+        RunBank({"a.bmp", "--tiles", "t.bin", "--palette", KESTROW_FULL_DEVICE}, Dir.Path());
     EXPECT_EQ(run.ExitStatus, 1);
     EXPECT_EQ(run.Out, "Saved 2 tiles (Uncompressed) to 't.bin'.\n");
-    EXPECT_EQ(run.Err, "kestrow-bank: Couldn't write file: /dev/full (No space left on device)\n");
+    EXPECT_EQ(run.Err, "kestrow-bank: Couldn't write file: " KESTROW_FULL_DEVICE
+                       " (No space left on device)\n");
     EXPECT_EQ(test::ReadFileBytes(Dir.File("t.bin")), Concat({TopLeftBytes, SecondRedBytes}));
 }
 

@@ -201,7 +201,7 @@ TEST(IsSameFile, FollowsLinksAndSpellingsToTheFile) {
     test::ScratchDir dir;
     test::WriteFileBytes(dir.File("a.bin"), {1});
     test::WriteFileBytes(dir.File("b.bin"), {1});
-    fs::create_symlink("a.bin", dir.File("soft.bin"));
+    test::LinkToFile("a.bin", dir.File("soft.bin"));
     fs::create_hard_link(dir.File("a.bin"), dir.File("hard.bin"));
     fs::create_directory(dir.Path() / "sub");
     const std::string a = dir.File("a.bin");

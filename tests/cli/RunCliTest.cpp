@@ -95,18 +95,18 @@ TEST(RunCli, ParsesTheCommandLineBeforeTouchingAnyFile) {
          "Only one source image may be given (already have 'a.bmp', also got '').\n",
          1},
         {{"-"}, "", "Unknown option '-'. Try -help.\n", 1},
-        // A known option misspelt, or given the double dash of the companions, is named.
+        // A known option misspelt, or given the double dash of the companions, is unknown.
         {{"in.bmp", "-SAVETILES", "t.bin"},
          "",
-         "Unknown option '-SAVETILES'. Did you mean -savetiles? Try -help.\n",
+         "Unknown option '-SAVETILES'. Try -help.\n",
          1},
         {{"in.bmp", "--savetiles", "t.bin"},
          "",
-         "Unknown option '--savetiles'. Did you mean -savetiles? Try -help.\n",
+         "Unknown option '--savetiles'. Try -help.\n",
          1},
         {{"in.bmp", "-tileofset", "8"},
          "",
-         "Unknown option '-tileofset'. Did you mean -tileoffset? Try -help.\n",
+         "Unknown option '-tileofset'. Try -help.\n",
          1},
         // The argument after a save option's path is its format word unless it starts with "-".
         {{"-savetiles", "t.bin", "in.bmp"}, "", "Unknown tile compression format 'in.bmp'.\n", 1},
@@ -415,7 +415,7 @@ TEST(RunCli, RefusesToSaveOverTheSourceImage) {
     test::ScratchDir dir;
     const test::Bytes image = BuildCellsBmp(2, 1, {0, 1});
     test::WriteFileBytes(dir.File("title.bmp"), image);
-    std::filesystem::create_symlink("title.bmp", dir.File("link.bmp"));
+    test::LinkToFile("title.bmp", dir.File("link.bmp"));
     const std::string loaded = "Loaded 'title.bmp': 16x8, 3 colours.\n"
                                "2 unique tiles from 2 cells (2x1 grid).\n";
     const CommandLineCase cases[] = {
@@ -442,6 +442,9 @@ TEST(RunCli, RefusesToSaveOverTheSourceImage) {
 
 // An image can come from a pipe as from a file.
 TEST(RunCli, ReadsTheImageFromAPipe) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the test pipes with a POSIX shell";
+#else
     test::ScratchDir dir;
     test::WriteFileBytes(dir.File("two.bmp"), BuildCellsBmp(2, 1, {0, 1}));
     const std::string command = "cd " + test::QuoteForShell(dir.Path().string()) +
@@ -453,6 +456,7 @@ TEST(RunCli, ReadsTheImageFromAPipe) {
               "Saved tilemap (Uncompressed) to 'm.bin'.\n");
     EXPECT_EQ(test::ReadFileText(dir.File("err.txt")), "");
     EXPECT_EQ(test::ReadFileBytes(dir.File("m.bin")), (test::Bytes{0x00, 0x00, 0x01, 0x00}));
+#endif
 }
 
 // Text meant for a redirected file that cannot be written must fail the run, not vanish.

@@ -41,7 +41,7 @@ protected:
         test::WriteFileBytes(Dir.File("pal.bin"), {0x00, 0x3F, 0x03});
         // Tiles 0, 1 and 2.
         test::WriteFileBytes(Dir.File("three.bin"), {0x00, 0x00, 0x01, 0x00, 0x02, 0x00});
-        std::filesystem::create_symlink("map.bin", Dir.File("map-link.png"));
+        test::LinkToFile("map.bin", Dir.File("map-link.png"));
     }
 
     test::ScratchDir Dir;
@@ -124,8 +124,8 @@ TEST_F(InspectProgram, ReportsEachMistakeOnOneLineWithStatus1) {
          "Couldn't read 'broken.zx7' as ZX7: ..."},
         {{"render", "--tiles", "tiles.bin", "-o", "no/such/folder/out.png"},
          "Couldn't open file for writing: no/such/folder/out.png (No such file or directory)"},
-        {{"render", "--tiles", "tiles.bin", "-o", "/dev/full"},
-         "Couldn't write file: /dev/full (No space left on device)"},
+        {{"render", "--tiles", "tiles.bin", "-o", KESTROW_FULL_DEVICE},
+         "Couldn't write file: " KESTROW_FULL_DEVICE " (No space left on device)"},
         // The picture written is never one of the files read, and is named as a PNG.
         {{"render", "--tiles", "tiles.bin", "-o", "tiles.bin"},
          "'tiles.bin' is named twice: as the tile file and as the PNG to write."},
@@ -250,6 +250,16 @@ TEST_F(InspectProgram, DrawsSeveralTileFilesAsOneListInLoadOrder) {
     test::WriteFileBytes(Dir.File("more.zx7"), EncodeTilesBin({three}, CompressionFormat::Zx7));
     // Tile 1 (the second file's), then tile 0 mirrored left-right.
     test::WriteFileBytes(Dir.File("banked.bin"), {0x01, 0x00, 0x00, 0x02});
+#ifdef _WIN32
+    // Windows has no /dev/stdin to pipe into: the second file is read from its name.
+    const test::ProcessResult run =
+        RunInspect({"render", "--tiles", "tiles.dat:raw", "--tiles", "more.zx7:zx7", "--tilemap",
+                    "banked.bin", "--width", "2", "-o", "out.png"},
+                   Dir.Path());
+    EXPECT_EQ(run.ExitStatus, 0);
+    EXPECT_EQ(run.Out, "Rendered 2 tiles as 16x8 pixels to 'out.png'.\n");
+    EXPECT_EQ(run.Err, "");
+#else
     const std::string command = "cd " + test::QuoteForShell(Dir.Path().string()) +
                                 " && cat more.zx7 | " KESTROW_INSPECT_BINARY
                                 " render --tiles tiles.dat:raw --tiles /dev/stdin:zx7 --tilemap "
@@ -258,6 +268,7 @@ TEST_F(InspectProgram, DrawsSeveralTileFilesAsOneListInLoadOrder) {
     EXPECT_EQ(test::ReadFileText(Dir.File("out.txt")),
               "Rendered 2 tiles as 16x8 pixels to 'out.png'.\n");
     EXPECT_EQ(test::ReadFileText(Dir.File("err.txt")), "");
+#endif
 
     // Without a palette, colour n is the grey n * 17.
     const IndexedImage png = LoadImage(Dir.File("out.png"), 256);

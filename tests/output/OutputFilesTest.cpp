@@ -3,6 +3,7 @@
 
 #include "support/TestFiles.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
@@ -32,7 +33,7 @@ TEST(CheckOutputPaths, RefusesAnOutputThatIsAnotherFileUnderAnotherName) {
     test::ScratchDir dir;
     test::WriteFileBytes(dir.File("a.bmp"), {1});
     test::WriteFileBytes(dir.File("other.bmp"), {1});
-    fs::create_symlink("a.bmp", dir.File("link.bin"));
+    test::LinkToFile("a.bmp", dir.File("link.bin"));
     fs::create_hard_link(dir.File("a.bmp"), dir.File("hard.bin"));
     fs::create_directory(dir.Path() / "sub");
     const std::string image = dir.File("a.bmp");
@@ -47,6 +48,9 @@ TEST(CheckOutputPaths, RefusesAnOutputThatIsAnotherFileUnderAnotherName) {
     const std::string hard = dir.File("hard.bin");
     const std::string dotted = (dir.Path() / "sub" / ".." / "a.bmp").string();
     const std::string tiles = dir.File("t.bin");
+    // Messages name a folder with '/' between its parts on every system.
+    std::string nowhere = dir.File("nowhere");
+    std::replace(nowhere.begin(), nowhere.end(), '\\', '/');
     const struct {
         std::string Tiles;
         std::string Palette;
@@ -66,8 +70,7 @@ TEST(CheckOutputPaths, RefusesAnOutputThatIsAnotherFileUnderAnotherName) {
              "': the palette file would overwrite an image."},
         {tiles, tiles, "'" + tiles + "' is named twice: as the tile file and as the palette file."},
         {tiles, dir.File("nowhere/p.bin"),
-         "Can't write '" + dir.File("nowhere/p.bin") + "': there is no folder '" +
-             dir.File("nowhere") + "'."},
+         "Can't write '" + dir.File("nowhere/p.bin") + "': there is no folder '" + nowhere + "'."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Tiles + " " + c.Palette);
@@ -83,7 +86,7 @@ TEST(CheckOutputPaths, RefusesAnOutputThatIsAnotherFileUnderAnotherName) {
 TEST(CheckNotOverwriting, NamesTheInputInItsRole) {
     test::ScratchDir dir;
     test::WriteFileBytes(dir.File("title.png"), {1});
-    fs::create_symlink("title.png", dir.File("copy.png"));
+    test::LinkToFile("title.png", dir.File("copy.png"));
     const NamedFile source{dir.File("title.png"), "the source image", false};
     const std::string title = dir.File("title.png");
     EXPECT_EQ(RefusalOf([&] { CheckNotOverwriting(title, source); }),

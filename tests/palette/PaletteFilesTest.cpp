@@ -185,6 +185,75 @@ TEST(ParsePaletteFile, RefusesBrokenFilesNamingWhere) {
     }
 }
 
+TEST(EncodePaletteFile, WritesTheFormatItsExtensionNames) {
+    const PaletteToSave palette{{{255, 0, 85}, {0, 0, 0}}, Console::MasterSystem, std::nullopt};
+    Bytes act(772, 0);
+    act[0] = 255, act[2] = 85;
+    act[769] = 2;               // two colours
+    act[770] = act[771] = 0xFF; // no transparent entry
+    Bytes actTransparent = act;
+    actTransparent[770] = 0, actTransparent[771] = 0;
+    PaletteToSave transparent = palette;
+    transparent.TransparentEntry = 0;
+    PaletteToSave gameGear = palette;
+    gameGear.Target = Console::GameGear;
+    const struct {
+        std::string Path;
+        PaletteToSave Palette;
+        Bytes Expected;
+    } cases[] = {
+        {"art.pal", palette, BytesOf("JASC-PAL\r\n0100\r\n2\r\n255 0 85\r\n0 0 0\r\n")},
+        {"my art.GPL", palette,
+         BytesOf("GIMP Palette\nName: my art\nColumns: 16\n#\n255   0  85\t#FF0055\n  0   0   "
+                 "0\t#000000\n")},
+        {"art.hex", palette, BytesOf("FF0055\n000000\n")},
+        {"art.act", palette, act},
+        {"art.act", transparent, actTransparent},
+        // --BBGGRR: red 3, blue 1; ----BBBBGGGGRRRR low byte first: red 15, blue 5.
+        {"art.bin", palette, {0x13, 0x00}},
+        {"art.bin", gameGear, {0x0F, 0x05, 0x00, 0x00}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Path);
+        EXPECT_EQ(EncodePaletteFile(c.Palette, c.Path), c.Expected);
+    }
+}
+
+TEST(EncodePaletteFile, WrittenAndReadBackGivesTheSameColoursInOrder) {
+    // Console colours out of any sorted order, a colour repeated, and black inside and last.
+    const std::vector<Color> sms = {{85, 170, 255}, {0, 0, 0}, {255, 0, 85}, {85, 170, 255},
+                                    {0, 0, 0}};
+    const std::vector<Color> gg = {{17, 34, 255}, {0, 0, 0}, {238, 119, 0}, {0, 0, 0}};
+    for (const Console console : {Console::MasterSystem, Console::GameGear}) {
+        const std::vector<Color>& colours = console == Console::MasterSystem ? sms : gg;
+        for (const char* path : {"p.pal", "p.gpl", "p.hex", "p.act", "p.bin"}) {
+            SCOPED_TRACE(std::string(path) + " " + ConsoleWord(console));
+            const Bytes file = EncodePaletteFile({colours, console, std::nullopt}, path);
+            const std::optional<PaletteFormat> format =
+                std::string(path) == "p.bin" ? std::optional(PaletteFormatOf(console))
+                                             : std::nullopt;
+            const PaletteFile read = ParsePaletteFile(file, path, format);
+            EXPECT_EQ(read.Colours, colours);
+            EXPECT_TRUE(read.Warnings.empty());
+        }
+    }
+}
+
+TEST(EncodePaletteFile, RefusesWhatItCannotWrite) {
+    EXPECT_FALSE(IsPaletteFileName("art.txt"));
+    EXPECT_TRUE(IsPaletteFileName("ART.ACT"));
+    try {
+        EncodePaletteFile({{{0, 0, 0}}, Console::MasterSystem, std::nullopt}, "art.txt");
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "Can't tell which palette file to write as 'art.txt': name it "
+                                   ".pal, .gpl, .hex, .act or .bin.");
+    }
+    EXPECT_THROW(EncodePaletteFile({std::vector<Color>(257), Console::MasterSystem, std::nullopt},
+                                   "big.act"),
+                 std::runtime_error);
+}
+
 TEST(ParseHexColour, TakesSixDigitsWithOrWithoutHash) {
     EXPECT_EQ(ParseHexColour("#00aAfF"), (Color{0, 0xAA, 0xFF}));
     EXPECT_EQ(ParseHexColour("102030"), (Color{0x10, 0x20, 0x30}));

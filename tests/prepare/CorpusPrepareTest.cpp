@@ -9,6 +9,7 @@
 #include "support/TestFiles.hpp"
 #include "tiles/TileSet.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -79,6 +80,67 @@ TEST(CorpusPrepare, EveryImageConvertsAndRendersAsItsPreview) {
     }
     if (checked == 0) {
         GTEST_SKIP() << "no image in " << folder;
+    }
+}
+
+// The four Ants pictures prepared together get one palette that kestrow-bank takes; banked in a
+// group that fits video memory, each tilemap drawn back is its picture's preview.
+TEST(CorpusPrepare, TheAntsPicturesShareOnePalette) {
+    const std::filesystem::path folder = test::HomebrewFolder() / "JoppyFurr_Ants-for-Master-System";
+    if (!std::filesystem::is_directory(folder)) {
+        GTEST_SKIP() << "no corpus at " << folder;
+    }
+    test::ScratchDir dir;
+    const std::vector<std::string> names = {"title", "cards", "panel", "player"};
+    std::vector<std::string> args;
+    for (const std::string& name : names) {
+        args.push_back((folder / (name + ".png")).string());
+    }
+    args.insert(args.end(), {"-o", "{name}.bmp", "--preview", "{name}-preview.png"});
+    const test::ProcessResult prepare = test::RunProgram(KESTROW_PREPARE_BINARY, args, dir.Path());
+    ASSERT_EQ(prepare.ExitStatus, 0) << prepare.Err;
+    for (const std::string& name : names) {
+        EXPECT_NE(prepare.Out.find("Wrote '" + name + ".bmp': "), std::string::npos);
+    }
+    EXPECT_EQ(std::count(prepare.Out.begin(), prepare.Out.end(), '\n'), 5) << prepare.Out;
+    EXPECT_EQ(prepare.Out.rfind("One palette for 4 pictures: "), prepare.Out.find("One palette"));
+
+    test::Bytes palette;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const test::ProcessResult kestrow =
+            test::RunKestrow({name + ".bmp", "-savepalette", name + ".pal"}, dir.Path());
+        ASSERT_EQ(kestrow.ExitStatus, 0) << kestrow.Err;
+        const test::Bytes saved = test::ReadFileBytes(dir.File(name + ".pal"));
+        EXPECT_EQ(saved.size(), 16u);
+        if (palette.empty()) {
+            palette = saved;
+        }
+        EXPECT_EQ(saved, palette);
+    }
+    std::vector<std::string> bankAll = {"title.bmp", "cards.bmp", "panel.bmp", "player.bmp",
+                                        "--tiles",   "all.bin",   "--palette", "all.pal"};
+    const test::ProcessResult all = test::RunProgram(KESTROW_BANK_BINARY, bankAll, dir.Path());
+    ASSERT_EQ(all.ExitStatus, 0) << all.Err;
+
+    const test::ProcessResult bank = test::RunProgram(
+        KESTROW_BANK_BINARY,
+        {"title.bmp", "panel.bmp", "player.bmp", "--tiles", "t.bin", "--tilemaps",
+         "{name}.map.bin", "--palette", "p.bin"},
+        dir.Path());
+    ASSERT_EQ(bank.ExitStatus, 0) << bank.Err;
+    for (const std::string name : {"title", "panel", "player"}) {
+        SCOPED_TRACE(name);
+        const Picture preview = LoadPicture(dir.File(name + std::string("-preview.png")));
+        const test::ProcessResult render = test::RunProgram(
+            KESTROW_INSPECT_BINARY,
+            {"render", "--tiles", "t.bin", "--tilemap", name + std::string(".map.bin"), "--width",
+             std::to_string(preview.Width / 8), "--palette", "p.bin", "-o", "render.png"},
+            dir.Path());
+        ASSERT_EQ(render.ExitStatus, 0) << render.Err;
+        const Picture drawn = LoadPicture(dir.File("render.png"));
+        EXPECT_EQ(drawn.Width, preview.Width);
+        EXPECT_TRUE(drawn.Pixels == preview.Pixels);
     }
 }
 

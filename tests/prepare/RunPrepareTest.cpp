@@ -47,8 +47,8 @@ TEST_F(PrepareProgram, ReportsEachMistakeOnOneLineWithStatus1AndWritesNothing) {
     }
     test::WriteFileBytes(Dir.File("many.hex"), Bytes(seventeen.begin(), seventeen.end()));
     test::WriteFileBytes(Dir.File("game.hex"), {'0', '0', '0', '0', '0', '0', '\n'});
-    std::filesystem::create_symlink("in.png", Dir.File("in-link.png"));
-    std::filesystem::create_symlink("game.hex", Dir.File("pal-link.bmp"));
+    test::LinkToFile("in.png", Dir.File("in-link.png"));
+    test::LinkToFile("game.hex", Dir.File("pal-link.bmp"));
     const Bytes picture = test::ReadFileBytes(Dir.File("in.png"));
     const struct {
         std::vector<std::string> Args;
@@ -77,8 +77,8 @@ TEST_F(PrepareProgram, ReportsEachMistakeOnOneLineWithStatus1AndWritesNothing) {
          "--colours 1 leaves no colour for the opaque pixels: colour 0 is the transparent one."},
         {{"in.png", "-o", "missing/out.bmp", "--preview", "preview.png"},
          "Couldn't open file for writing: missing/out.bmp (No such file or directory)"},
-        {{"in.png", "-o", "/dev/full", "--preview", "preview.png"},
-         "Couldn't write file: /dev/full (No space left on device)"},
+        {{"in.png", "-o", KESTROW_FULL_DEVICE, "--preview", "preview.png"},
+         "Couldn't write file: " KESTROW_FULL_DEVICE " (No space left on device)"},
         // An output named for another kind of picture, or that is one of the files read.
         {{"in.png", "-o", "in.png"},
          "-o 'in.png' ends in .png, but the picture kestrow-prepare writes is a BMP: name it "
@@ -93,14 +93,49 @@ TEST_F(PrepareProgram, ReportsEachMistakeOnOneLineWithStatus1AndWritesNothing) {
         {{"in.png", "-o", "pal-link.bmp", "--palette", "game.hex"},
          "'pal-link.bmp' is the same file as 'game.hex': the output BMP would overwrite the "
          "palette file."},
+        // The 4 is taken for a second picture.
         {{"in.png", "-o", "out.bmp", "--colors", "4"},
-         "The following arguments were not expected: --colors 4. Did you mean --colours?"},
+         "The following argument was not expected: --colors. Did you mean --colours?"},
+        // Several pictures, --keep-order and --save-palette.
+        {{"in.png", "game.hex", "-o", "out.bmp"},
+         "-o 'out.bmp' names one file for 2 pictures; put {name} where each picture's name goes, "
+         "e.g. out/{name}.bmp."},
+        {{"in.png", "in.png", "-o", "{name}.bmp"},
+         "'in.png' and 'in.png' have the same name 'in', so both BMPs would be 'in.bmp'."},
+        {{"in.png", "sub/in.png", "-o", "x/{name}.bmp", "--preview", "{name}.png"},
+         "'in.png' and 'sub/in.png' have the same name 'in', so both BMPs would be 'x/in.bmp'."},
+        {{"in.png", "pal-link.bmp", "-o", "{name}.bmp"},
+         "'pal-link.bmp' is named twice: as an input picture and as the output BMP of "
+         "'pal-link.bmp'."},
+        {{"in.png", "none.png", "-o", "{name}-out.bmp", "--preview", "preview.png"},
+         "--preview 'preview.png' names one file for 2 pictures; put {name} where each "
+         "picture's name goes, e.g. {name}-preview.png."},
+        {{"in.png", "none.png", "-o", "{name}-out.bmp"},
+         "Couldn't load 'none.png': Couldn't open file: none.png (No such file or directory)"},
+        {{"in.png", "-o", "out.bmp", "--save-palette", "p.txt"},
+         "--save-palette 'p.txt' doesn't name a palette file kestrow-prepare writes: end it in "
+         ".pal, .gpl, .hex, .act or .bin."},
+        {{"in.png", "-o", "out.bmp", "--save-palette", "game.hex", "--palette", "game.hex"},
+         "'game.hex' is named twice: as the palette file and as the saved palette."},
+        {{"in.png", "-o", "out.bmp", "--keep-order", "--palette", "game.hex"},
+         "--keep-order keeps the pictures' own palette entries, so it takes no --palette file: "
+         "give one or the other."},
+        {{"in.png", "-o", "out.bmp", "--keep-order", "--colours", "16"},
+         "--keep-order keeps every entry the pictures use (up to 32), so it takes no --colours."},
+        {{"in.png", "-o", "out.bmp", "--keep-order", "--transparent", "#000000"},
+         "--keep-order keeps every entry at its index, so --transparent can't move a colour to "
+         "entry 0: give auto or none, or move the colour to entry 0 in the paint program."},
+        {{"in.png", "-o", "out.bmp", "--keep-order"},
+         "--keep-order keeps an indexed picture's entries, but 'in.png' has no palette: save it "
+         "as an indexed PNG or a BMP of 1, 4 or 8 bits."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Message);
         test::ExpectOneLineError(RunPrepare(c.Args, Dir.Path()), "kestrow-prepare: " + c.Message);
         EXPECT_FALSE(Exists("out.bmp"));
         EXPECT_FALSE(Exists("preview.png"));
+        EXPECT_FALSE(Exists("in-out.bmp"));
+        EXPECT_FALSE(Exists("in.bmp"));
         EXPECT_EQ(test::ReadFileBytes(Dir.File("in.png")), picture);
         EXPECT_EQ(test::ReadFileBytes(Dir.File("game.hex")).size(), 7u);
     }
@@ -236,6 +271,97 @@ TEST_F(PrepareProgram, ReportsTheMergedColoursAndTheMeanError) {
     EXPECT_EQ(run.Out, std::string("Wrote 'art.bmp': 3x1, 2 colours rounded for the Master System, "
                                    "mean error ") +
                            error + "; #AA0000 (1 px) + #A00000 (1 px) -> #AA0000.\n");
+}
+
+TEST_F(PrepareProgram, SeveralPicturesGetOnePaletteAndAFileEach) {
+    // Red and blue in the first picture, green and red in the second: one palette of the three,
+    // in order of first appearance.
+    SavePngRgba(Dir.File("a.png"), 2, 1, {255, 0, 0, 255, 0, 0, 255, 255});
+    SavePngRgba(Dir.File("b.png"), 2, 1, {0, 255, 0, 255, 255, 0, 0, 255});
+    std::filesystem::create_directory(Dir.File("out"));
+    const test::ProcessResult run =
+        RunPrepare({"a.png", "b.png", "-o", "out/{name}.bmp", "--preview", "out/{name}.png",
+                    "--save-palette", "game.bin"},
+                   Dir.Path());
+    ASSERT_EQ(run.ExitStatus, 0) << run.Err;
+    EXPECT_EQ(run.Out,
+              "Wrote 'out/a.bmp': 2x1, 2 colours rounded for the Master System, mean error 0.00; "
+              "no two source colours became one console colour.\n"
+              "Wrote 'out/b.bmp': 2x1, 2 colours rounded for the Master System, mean error 0.00; "
+              "no two source colours became one console colour.\n"
+              "One palette for 2 pictures: 3 colours rounded for the Master System: #FF0000 "
+              "#0000FF #00FF00.\n"
+              "Saved 16 colours to 'game.bin'.\n");
+    // --BBGGRR: red, blue, green, then black padding: the same in both BMPs and the saved file.
+    Bytes expected = {0x03, 0x30, 0x0C};
+    expected.resize(16, 0x00);
+    EXPECT_EQ(KestrowPalette("out/a.bmp"), expected);
+    EXPECT_EQ(KestrowPalette("out/b.bmp"), expected);
+    EXPECT_EQ(test::ReadFileBytes(Dir.File("game.bin")), expected);
+    const std::optional<IndexedImage> b =
+        ReadIndexedBmp(test::ReadFileBytes(Dir.File("out/b.bmp")));
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->Pixels, (std::vector<std::uint8_t>{2, 0}));
+    EXPECT_TRUE(Exists("out/a.png"));
+    EXPECT_TRUE(Exists("out/b.png"));
+}
+
+TEST_F(PrepareProgram, IndexedPicturesInAnotherOrderAreMovedToTheFirstOnes) {
+    test::IndexedPngFields first;
+    first.Width = 2;
+    first.Palette = {{0, 0, 0, 255}, {255, 0, 0, 255}};
+    first.Pixels = {0, 1};
+    test::IndexedPngFields second = first;
+    second.Palette = {{255, 0, 0, 255}, {0, 0, 0, 255}};
+    test::WriteFileBytes(Dir.File("a.png"), test::BuildIndexedPng(first));
+    test::WriteFileBytes(Dir.File("b.png"), test::BuildIndexedPng(second));
+    const test::ProcessResult run = RunPrepare({"a.png", "b.png", "-o", "{name}.bmp"}, Dir.Path());
+    ASSERT_EQ(run.ExitStatus, 0) << run.Err;
+    EXPECT_EQ(run.Out,
+              "Wrote 'a.bmp': 2x1, 2 colours at the picture's own palette entries, mean error "
+              "0.00; no two source colours became one console colour.\n"
+              "Wrote 'b.bmp': 2x1, 2 colours moved to the first picture's palette entries, mean "
+              "error 0.00; no two source colours became one console colour.\n"
+              "One palette for 2 pictures: 2 colours at the pictures' own palette entries: "
+              "#000000 #FF0000.\n");
+    const std::optional<IndexedImage> b = ReadIndexedBmp(test::ReadFileBytes(Dir.File("b.bmp")));
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->Pixels, (std::vector<std::uint8_t>{1, 0}));
+    EXPECT_EQ(KestrowPalette("a.bmp"), KestrowPalette("b.bmp"));
+}
+
+TEST_F(PrepareProgram, KeepOrderWritesASpritePaletteAsAn8BitBmpOf32Entries) {
+    // Entries 0, 16 and 17 in use; entry 1 holds a colour no pixel shows.
+    test::IndexedPngFields fields;
+    fields.Width = 3;
+    fields.Palette.assign(18, {0, 0, 0, 255});
+    fields.Palette[1] = {255, 255, 255, 255};
+    fields.Palette[16] = {255, 0, 0, 255};
+    fields.Palette[17] = {0, 0, 255, 255};
+    fields.Pixels = {16, 0, 17};
+    test::WriteFileBytes(Dir.File("hero.png"), test::BuildIndexedPng(fields));
+    const test::ProcessResult run =
+        RunPrepare({"hero.png", "-o", "hero.bmp", "--keep-order", "--save-palette", "hero.act"},
+                   Dir.Path());
+    ASSERT_EQ(run.ExitStatus, 0) << run.Err;
+    const Bytes bmp = test::ReadFileBytes(Dir.File("hero.bmp"));
+    ASSERT_GT(bmp.size(), 50u);
+    EXPECT_EQ(bmp[28], 8); // bits per pixel
+    EXPECT_EQ(bmp[46], 32); // palette entries
+    // --BBGGRR for 32 entries: black, white, black..., red at 16, blue at 17, black after.
+    Bytes expected(32, 0x00);
+    expected[1] = 0x3F;
+    expected[16] = 0x03;
+    expected[17] = 0x30;
+    EXPECT_EQ(KestrowPalette("hero.bmp"), expected);
+    const std::optional<IndexedImage> read = ReadIndexedBmp(bmp);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->Pixels, fields.Pixels);
+    // The Photoshop table: 32 colours, no transparent entry.
+    const Bytes act = test::ReadFileBytes(Dir.File("hero.act"));
+    ASSERT_EQ(act.size(), 772u);
+    EXPECT_EQ(Bytes(act.begin() + 48, act.begin() + 54), (Bytes{255, 0, 0, 0, 0, 255}));
+    EXPECT_EQ(Bytes(act.begin() + 768, act.end()), (Bytes{0, 32, 0xFF, 0xFF}));
 }
 
 } // namespace

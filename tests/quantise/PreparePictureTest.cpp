@@ -312,3 +312,199 @@ TEST(PreparePicture, DiffusedErrorIsBoundedAndStopsAtAColourThePaletteHolds) {
 
 } // namespace
 } // namespace kestrow
+
+namespace kestrow {
+namespace {
+
+constexpr RgbaColor Opaque(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    return RgbaColor{r, g, b, 255};
+}
+
+TEST(PreparePictures, RoundsTheColoursOfAllThePicturesInOrderOfFirstAppearance) {
+    // The first picture's transparent pixel keeps entry 0 in both; red then blue follow.
+    const std::vector<Picture> pictures = {
+        TruecolourPicture(2, {{250, 0, 0, 255}, {0, 0, 0, 0}}),
+        TruecolourPicture(2, {{0, 0, 250, 255}, {255, 0, 0, 255}})};
+    const PreparedSet set = PreparePictures(pictures, {"a.png", "b.png"}, {});
+    const std::vector<Color> palette = Padded({{0, 0, 0}, {255, 0, 0}, {0, 0, 255}});
+    EXPECT_EQ(set.Source, PaletteSource::Rounded);
+    EXPECT_TRUE(set.TransparentZero);
+    EXPECT_EQ(set.ColoursUsed, 3);
+    EXPECT_EQ(set.Palette, palette);
+    ASSERT_EQ(set.Pictures.size(), 2u);
+    EXPECT_EQ(set.Pictures[0].Image.Pixels, (std::vector<std::uint8_t>{1, 0}));
+    EXPECT_EQ(set.Pictures[1].Image.Pixels, (std::vector<std::uint8_t>{2, 1}));
+    for (const PreparedPicture& picture : set.Pictures) {
+        EXPECT_EQ(picture.Image.Palette, palette);
+        EXPECT_EQ(picture.Source, PaletteSource::Rounded);
+    }
+}
+
+TEST(PreparePictures, ChoosesOverAllThePixelsTogether) {
+    // Alone, the white picture would keep white; with four red pixels beside it and room for
+    // one colour, red holds the most and white is merged into it.
+    const std::vector<Picture> pictures = {TruecolourPicture(4, std::vector<RgbaColor>(4, Opaque(255, 0, 0))),
+                                           TruecolourPicture(1, {Opaque(255, 255, 255)})};
+    PrepareOptions options;
+    options.MaxColours = 1;
+    const PreparedSet set = PreparePictures(pictures, {"red.png", "white.png"}, options);
+    EXPECT_EQ(set.Source, PaletteSource::Chosen);
+    EXPECT_EQ(set.Palette, Padded({{255, 0, 0}}));
+    EXPECT_EQ(set.Pictures[0].Source, PaletteSource::Rounded);
+    EXPECT_EQ(set.Pictures[0].MeanError, 0);
+    const PreparedPicture& white = set.Pictures[1];
+    EXPECT_EQ(white.Source, PaletteSource::Chosen);
+    EXPECT_EQ(white.Image.Pixels, (std::vector<std::uint8_t>{0}));
+    ASSERT_EQ(white.Dropped.size(), 1u);
+    EXPECT_EQ(white.Dropped[0].Colour, (Color{255, 255, 255}));
+    EXPECT_EQ(white.Dropped[0].ShownAs, (Color{255, 0, 0}));
+    EXPECT_GT(white.MeanError, 0);
+}
+
+TEST(PreparePictures, IndexedPicturesOfOneSetOfColoursTakeTheFirstOnesOrder) {
+    const RgbaColor black = Opaque(0, 0, 0);
+    const RgbaColor red = Opaque(255, 0, 0);
+    const RgbaColor blue = Opaque(0, 0, 255);
+    const RgbaColor green = Opaque(0, 255, 0);
+    // The first picture leaves entry 3 (white) unused; the third brings green, which takes it.
+    const std::vector<Picture> pictures = {
+        IndexedPicture(3, {black, red, blue, Opaque(255, 255, 255)}, {0, 1, 2}),
+        IndexedPicture(3, {blue, black, red}, {0, 1, 2}),
+        IndexedPicture(2, {red, green}, {1, 0})};
+    const PreparedSet set = PreparePictures(pictures, {"a.png", "b.png", "c.png"}, {});
+    EXPECT_EQ(set.Source, PaletteSource::KeptIndices);
+    EXPECT_EQ(set.Palette, Padded({{0, 0, 0}, {255, 0, 0}, {0, 0, 255}, {0, 255, 0}}));
+    EXPECT_EQ(set.Pictures[0].Source, PaletteSource::KeptIndices);
+    EXPECT_EQ(set.Pictures[0].Image.Pixels, (std::vector<std::uint8_t>{0, 1, 2}));
+    EXPECT_EQ(set.Pictures[1].Source, PaletteSource::Remapped);
+    EXPECT_EQ(set.Pictures[1].Image.Pixels, (std::vector<std::uint8_t>{2, 0, 1}));
+    EXPECT_EQ(set.Pictures[2].Source, PaletteSource::Remapped);
+    EXPECT_EQ(set.Pictures[2].Image.Pixels, (std::vector<std::uint8_t>{3, 1}));
+    for (const PreparedPicture& picture : set.Pictures) {
+        EXPECT_EQ(picture.MeanError, 0);
+        EXPECT_TRUE(picture.Warnings.empty());
+    }
+    EXPECT_TRUE(set.Warnings.empty());
+}
+
+TEST(PreparePictures, IndexedPicturesThatDontFitOneOrderAreChosenAnewWithAWarning) {
+    const std::vector<Picture> pictures = {
+        IndexedPicture(2, {Opaque(0, 0, 0), Opaque(255, 0, 0)}, {0, 1}),
+        IndexedPicture(2, {Opaque(0, 0, 255), Opaque(255, 255, 255)}, {0, 1})};
+    PrepareOptions options;
+    options.MaxColours = 2;
+    const PreparedSet set = PreparePictures(pictures, {"a.png", "b.png"}, options);
+    EXPECT_EQ(set.Source, PaletteSource::Chosen);
+    EXPECT_EQ(set.Warnings,
+              std::vector<std::string>{
+                  "The pictures' palettes don't fit in one of 2 colours entry for entry, so the "
+                  "colours were chosen anew over all the pictures (give --palette FILE to set "
+                  "their order)."});
+}
+
+TEST(PreparePictures, APaletteFileKeepsEntry0ForTheTransparentPixelsOfAnyPicture) {
+    // Black, red, white; only the first picture has a transparent pixel, yet the black pixel of
+    // the second may not take entry 0: it takes white, the one grey left to it.
+    const std::vector<Picture> pictures = {
+        TruecolourPicture(2, {{0, 0, 0, 0}, Opaque(255, 0, 0)}),
+        TruecolourPicture(2, {Opaque(0, 0, 0), Opaque(255, 255, 255)})};
+    PrepareOptions options;
+    options.Palette = std::vector<Color>{{0, 0, 0}, {255, 0, 0}, {255, 255, 255}};
+    const PreparedSet set = PreparePictures(pictures, {"a.png", "b.png"}, options);
+    EXPECT_EQ(set.Source, PaletteSource::PaletteFile);
+    EXPECT_EQ(set.Palette, Padded({{0, 0, 0}, {255, 0, 0}, {255, 255, 255}}));
+    EXPECT_EQ(set.Pictures[0].Image.Pixels, (std::vector<std::uint8_t>{0, 1}));
+    EXPECT_EQ(set.Pictures[1].Image.Pixels, (std::vector<std::uint8_t>{2, 2}));
+}
+
+TEST(PreparePictures, KeepOrderKeepsEveryEntryUpTo31) {
+    // A background using 0-2 and a sprite sheet using 0 and 16-17, agreeing on entry 0.
+    std::vector<RgbaColor> sprites(18, Opaque(0, 0, 0));
+    sprites[16] = Opaque(250, 250, 0);
+    sprites[17] = Opaque(0, 170, 0);
+    const std::vector<Picture> pictures = {
+        IndexedPicture(3, {Opaque(0, 0, 0), Opaque(90, 90, 90), Opaque(0, 0, 255)}, {2, 1, 0}),
+        IndexedPicture(3, sprites, {16, 0, 17})};
+    PrepareOptions options;
+    options.KeepOrder = true;
+    const PreparedSet set = PreparePictures(pictures, {"room.png", "hero.png"}, options);
+    std::vector<Color> palette(32, Color{});
+    palette[1] = {85, 85, 85};
+    palette[2] = {0, 0, 255};
+    palette[16] = {255, 255, 0};
+    palette[17] = {0, 170, 0};
+    EXPECT_EQ(set.Source, PaletteSource::KeptIndices);
+    EXPECT_EQ(set.Palette, palette);
+    EXPECT_EQ(set.Pictures[0].Image.Pixels, (std::vector<std::uint8_t>{2, 1, 0}));
+    EXPECT_EQ(set.Pictures[1].Image.Pixels, (std::vector<std::uint8_t>{16, 0, 17}));
+    EXPECT_EQ(set.Pictures[1].Image.Palette, palette);
+    // A transparent entry may share its colour with a shown one, and pictures need not agree
+    // on it: its colour is never seen.
+    const std::vector<Picture> sprites2 = {
+        IndexedPicture(2, {{0, 0, 0, 0}, Opaque(0, 0, 0)}, {0, 1}),
+        IndexedPicture(2, {{255, 0, 255, 0}, Opaque(0, 0, 0)}, {0, 1})};
+    const PreparedSet outlined = PreparePictures(sprites2, {"a.png", "b.png"}, options);
+    EXPECT_EQ(outlined.Palette, Padded({{0, 0, 0}, {0, 0, 0}}));
+    EXPECT_EQ(outlined.Pictures[1].Image.Pixels, (std::vector<std::uint8_t>{0, 1}));
+    // A background alone stays at 16 entries.
+    const PreparedSet alone = PreparePictures({pictures[0]}, {"room.png"}, options);
+    EXPECT_EQ(alone.Palette.size(), 16u);
+    // A transparent entry past 0 stays there; the warning can't offer to move it.
+    const PreparedSet late = PreparePictures(
+        {IndexedPicture(2, {Opaque(0, 0, 0), {0, 255, 0, 0}}, {0, 1})}, {"late.png"}, options);
+    EXPECT_EQ(late.Pictures[0].Image.Pixels, (std::vector<std::uint8_t>{0, 1}));
+    EXPECT_EQ(late.Pictures[0].Warnings,
+              std::vector<std::string>{
+                  "Palette entry 1 (#00FF00) is transparent, but the console shows colour 0 as "
+                  "transparent; move it to entry 0 in the paint program."});
+}
+
+TEST(PreparePictures, KeepOrderRefusesWhatItCannotKeep) {
+    const RgbaColor black = Opaque(0, 0, 0);
+    std::vector<RgbaColor> wide(34, black);
+    wide[33] = Opaque(255, 255, 255);
+    const struct {
+        std::string Name;
+        std::vector<Picture> Pictures;
+        std::string Message;
+    } cases[] = {
+        {"no palette",
+         {TruecolourPicture(1, {black})},
+         "--keep-order keeps an indexed picture's entries, but 'a.png' has no palette: save it "
+         "as an indexed PNG or a BMP of 1, 4 or 8 bits."},
+        {"past 31",
+         {IndexedPicture(3, wide, {0, 32, 33})},
+         "'a.png' uses palette entries 32 and 33, past the 32 entries of the console's colour "
+         "memory (0-15 for the background, 16-31 for sprites): --keep-order can't keep their "
+         "indices."},
+        {"two entries, one console colour",
+         {IndexedPicture(3, {black, Opaque(20, 10, 0), Opaque(255, 0, 0)}, {0, 1, 2})},
+         "Palette entries 0 (#000000) and 1 (#140A00) of 'a.png' both become #000000 on the "
+         "Master System, so --keep-order can't keep them apart: give them colours the console "
+         "tells apart, or leave --keep-order out to merge them."},
+        {"pictures that disagree",
+         {IndexedPicture(2, {black, Opaque(255, 0, 0)}, {0, 1}),
+          IndexedPicture(2, {black, Opaque(0, 0, 255)}, {0, 1})},
+         "Palette entry 1 is #FF0000 in 'a.png' but #0000FF in 'b.png': with --keep-order the "
+         "pictures must agree on every entry two of them use."},
+    };
+    PrepareOptions options;
+    options.KeepOrder = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::vector<std::string> names = {"a.png", "b.png"};
+        try {
+            PreparePictures(c.Pictures,
+                            std::vector<std::string>(names.begin(),
+                                                     names.begin() + static_cast<std::ptrdiff_t>(
+                                                                         c.Pictures.size())),
+                            options);
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()), c.Message);
+        }
+    }
+}
+
+} // namespace
+} // namespace kestrow

@@ -48,17 +48,6 @@ Bytes Record(std::size_t row, const Bytes& planes) {
     return record;
 }
 
-std::map<std::string, Bytes> FolderContents(const std::filesystem::path& folder) {
-    std::map<std::string, Bytes> contents;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file()) {
-            contents[entry.path().lexically_relative(folder).string()] =
-                test::ReadFileBytes(entry.path().string());
-        }
-    }
-    return contents;
-}
-
 class SpritesProgram : public ::testing::Test {
 protected:
     test::ScratchDir Dir;
@@ -272,11 +261,12 @@ TEST_F(SpritesProgram, RefusesBadInputWithOneLineAndWritesNothing) {
         {with({"--preview", "nowhere/p.png"}),
          "Can't write 'nowhere/p.png': there is no folder 'nowhere'."},
     };
-    const std::map<std::string, Bytes> before = FolderContents(Dir.Path());
+    const std::map<std::string, Bytes> before = test::FolderContents(Dir.Path());
     for (const auto& c : cases) {
         SCOPED_TRACE(test::JoinArguments(c.Args));
         test::ExpectOneLineError(RunSprites(c.Args, Dir.Path()), "kestrow-sprites: " + c.Message);
-        EXPECT_TRUE(FolderContents(Dir.Path()) == before) << "a refused run changed the folder";
+        EXPECT_TRUE(test::FolderContents(Dir.Path()) == before)
+            << "a refused run changed the folder";
     }
 }
 
@@ -290,8 +280,8 @@ TEST_F(SpritesProgram, PrintsHelpAndVersion) {
               0u);
     for (const char* option :
          {"--frame WxH", "--frames-json FILE", "--origin X,Y", "--mirror-frames", "-sprite8x16",
-          "--layout packed|grid", "--first-tile N", "--tiles FILE", "--tiles-format F",
-          "--best", "--palette FILE", "--palette-format F", "--metasprites FILE", "--name NAME",
+          "--layout packed|grid", "--first-tile N", "--tiles FILE", "--tiles-format F", "--best",
+          "--palette FILE", "--palette-format F", "--metasprites FILE", "--name NAME",
           "--preview FILE", "--version", "Exit status"}) {
         EXPECT_NE(help.Out.find(option), std::string::npos) << option;
     }

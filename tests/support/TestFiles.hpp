@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -50,6 +51,29 @@ inline void WriteFileBytes(const std::string& path, const Bytes& bytes) {
 inline Bytes ReadFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Gives an existing file a second name, `link`; `target` is the file's path from the link's
+// folder. A symbolic link where anyone may make one; on Windows, where symbolic links need a
+// privilege (and Wine makes none), a hard link, which is as much the same file.
+inline void LinkToFile(const std::string& target, const std::string& link) {
+#ifdef _WIN32
+    std::filesystem::create_hard_link(std::filesystem::path(link).parent_path() / target, link);
+#else
+    std::filesystem::create_symlink(target, link);
+#endif
+}
+
+// The files below a folder with their contents, by path within the folder.
+inline std::map<std::string, Bytes> FolderContents(const std::filesystem::path& folder) {
+    std::map<std::string, Bytes> contents;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) {
+            contents[entry.path().lexically_relative(folder).string()] =
+                ReadFileBytes(entry.path().string());
+        }
+    }
+    return contents;
 }
 
 inline std::string ReadFileText(const std::string& path) {
