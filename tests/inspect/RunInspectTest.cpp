@@ -527,6 +527,48 @@ TEST_F(InspectProgram, IndexedRenderKeepsThePaletteOrderAndTheIndices) {
     }
 }
 
+// The editable round trip: an indexed render read back by kestrow-prepare --keep-order converts
+// to the very files it was drawn from, also when its colours first appear out of index order
+// (which kestrow, numbering a PNG's colours as they appear, would renumber). The palette has 16
+// entries, as kestrow-prepare's BMP has.
+TEST_F(InspectProgram, IndexedRenderComesBackThroughKeepOrderToTheSameFiles) {
+    IndexedImage art{16, 8, {{0, 0, 0}, {255, 255, 255}, {255, 0, 0}, {0, 85, 170}}, Bytes(128, 2)};
+    for (std::uint8_t k = 4; k < 16; ++k) {
+        art.Palette.push_back(Color{static_cast<std::uint8_t>(85 * (k % 4)),
+                                    static_cast<std::uint8_t>(85 * (k / 4 - 1)), 255});
+    }
+    for (std::size_t x = 0; x < 8; ++x) {
+        art.Pixels[x] = static_cast<std::uint8_t>(3 - x % 4);
+        art.Pixels[64 + 8 + x] = 1;
+    }
+    test::WriteFileBytes(Dir.File("art.bmp"), test::BuildBmpOf(art));
+    const std::vector<std::string> save = {"-savetiles", "t.bin", "-savetilemap", "m.bin",
+                                           "-savepalette", "p.bin"};
+    std::vector<std::string> args = {"art.bmp"};
+    args.insert(args.end(), save.begin(), save.end());
+    ASSERT_EQ(test::RunKestrow(args, Dir.Path()).ExitStatus, 0);
+    ASSERT_EQ(RunInspect({"render", "--tiles", "t.bin", "--tilemap", "m.bin", "--width", "2",
+                          "--palette", "p.bin", "--indexed", "-o", "art.png"},
+                         Dir.Path())
+                  .ExitStatus,
+              0);
+    const test::ProcessResult prepared = test::RunProgram(
+        KESTROW_PREPARE_BINARY, {"art.png", "-o", "back.bmp", "--keep-order"}, Dir.Path());
+    ASSERT_EQ(prepared.ExitStatus, 0) << prepared.Err;
+
+    std::filesystem::create_directory(Dir.Path() / "back");
+    args = {"back.bmp"};
+    for (const std::string& word : save) {
+        args.push_back(word.front() == '-' ? word : "back/" + word);
+    }
+    ASSERT_EQ(test::RunKestrow(args, Dir.Path()).ExitStatus, 0);
+    for (const char* name : {"t.bin", "m.bin", "p.bin"}) {
+        EXPECT_EQ(test::ReadFileBytes(Dir.File(std::string("back/") + name)),
+                  test::ReadFileBytes(Dir.File(name)))
+            << name;
+    }
+}
+
 // kestrow's extraction options mean the same in both programs: the same values are taken, and
 // the same mistakes get the same message.
 TEST_F(InspectProgram, ReadsTheExtractionOptionsAsKestrowDoes) {
