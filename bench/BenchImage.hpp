@@ -4,23 +4,16 @@
 // 4-bit indexed BMP, a 4-bit palette PNG and a truecolour RGBA buffer.
 
 #include "image/IndexedImage.hpp"
+#include "output/PngWriter.hpp"
 #include "tiles/TileSet.hpp"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <fstream>
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <vector>
-
-// The PNG encoder compiled into kestrow_core exports its zlib compressor (it returns a buffer
-// from malloc). Borrowing it gives the palette PNGs a deflate stream as image tools write one,
-// without a second compression library.
-extern "C" unsigned char* stbi_zlib_compress(unsigned char* data, int dataLength, int* outLength,
-                                             int quality);
 
 namespace kestrow::bench {
 
@@ -99,12 +92,6 @@ inline void AppendLe(Bytes& bytes, std::uint32_t value, int count) {
     }
 }
 
-inline void AppendBe32(Bytes& bytes, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        bytes.push_back(static_cast<std::uint8_t>(value >> shift));
-    }
-}
-
 // Two pixels per byte, the left one in the high nibble; the last byte of an odd row is padded.
 inline Bytes PackRowNibbles(const IndexedImage& image, std::int32_t row) {
     Bytes packed((static_cast<std::size_t>(image.Width) + 1) / 2, 0);
@@ -152,59 +139,10 @@ inline Bytes EncodeBmp4(const IndexedImage& image) {
     return bytes;
 }
 
-inline std::uint32_t Crc32(const std::uint8_t* bytes, std::size_t count) {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < count; ++i) {
-        crc ^= bytes[i];
-        for (int bit = 0; bit < 8; ++bit) {
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
-        }
-    }
-    return ~crc;
-}
-
-inline void AppendPngChunk(Bytes& png, const char* type, const Bytes& data) {
-    AppendBe32(png, static_cast<std::uint32_t>(data.size()));
-    const std::size_t typeAt = png.size();
-    png.insert(png.end(), type, type + 4);
-    png.insert(png.end(), data.begin(), data.end());
-    AppendBe32(png, Crc32(png.data() + typeAt, png.size() - typeAt));
-}
-
-// A palette PNG at 4 bits per pixel, rows unfiltered, as image editors save 16-colour pictures.
+// A palette PNG at 4 bits per pixel, rows unfiltered, as image editors save 16-colour pictures:
+// the programs' own PNG writer makes it so for a palette of up to 16 entries.
 inline Bytes EncodePng4(const IndexedImage& image) {
-    Bytes header;
-    AppendBe32(header, static_cast<std::uint32_t>(image.Width));
-    AppendBe32(header, static_cast<std::uint32_t>(image.Height));
-    header.insert(header.end(),
-                  {4, 3, 0, 0, 0}); // depth 4, palette, deflate, no filter, no interlace
-
-    Bytes palette;
-    for (const Color& colour : image.Palette) {
-        palette.insert(palette.end(), {colour.R, colour.G, colour.B});
-    }
-
-    Bytes raw;
-    for (std::int32_t row = 0; row < image.Height; ++row) {
-        raw.push_back(0); // filter: none
-        const Bytes packed = PackRowNibbles(image, row);
-        raw.insert(raw.end(), packed.begin(), packed.end());
-    }
-    int compressedSize = 0;
-    unsigned char* compressed =
-        stbi_zlib_compress(raw.data(), static_cast<int>(raw.size()), &compressedSize, 8);
-    if (compressed == nullptr) {
-        throw std::runtime_error("deflate failed");
-    }
-    const Bytes idat(compressed, compressed + compressedSize);
-    std::free(compressed);
-
-    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    AppendPngChunk(png, "IHDR", header);
-    AppendPngChunk(png, "PLTE", palette);
-    AppendPngChunk(png, "IDAT", idat);
-    AppendPngChunk(png, "IEND", {});
-    return png;
+    return EncodePngIndexed(image, {});
 }
 
 } // namespace kestrow::bench

@@ -28,7 +28,8 @@
 #   sizes/IMAGE/N, check/IMAGE/N   for each picture that kestrow loads, each with two rotating
 #                          option sets
 #   inspect-cli/...        bad and odd command lines of render, sizes and check, on fixture files
-#                          that inspect-cli/00-fixtures writes with kestrow
+#                          that inspect-cli/00-fixtures writes with kestrow; indexed renders, one
+#                          read back by kestrow
 # kestrow-bank
 #   bank/IMAGE/0-alone     every picture banked alone
 #   bank/IMAGE/N-...       the pictures banked alone, grouped by the palette file each wrote,
@@ -37,7 +38,8 @@
 #                          tiles as base tiles in some; formats and option sets rotate, and each
 #                          result is drawn back by render: the tile sheet and every tilemap
 #   bank/IMAGE/9-palettes-differ   a picture banked with one of another palette: the refusal
-#   bank-extra/...         the screens of samples/bank: the documented runs, base tiles, limits
+#   bank-extra/...         the screens of samples/bank: the documented runs, base tiles, limits,
+#                          a room rendered as an indexed PNG and banked again with --remap
 #   bank-cli/...           bad and odd command lines, on fixtures of bank-cli/00-fixtures
 # kestrow-prepare
 #   prepare/IMAGE/0-default  every picture prepared with no option
@@ -751,6 +753,28 @@ cases_kestrow_inspect() {
     icli check-too-many-tiles check ../in/gen/bmp4-768tiles-256x192.bmp -tileoffset 3
     icli check-stdout-full @full check ../in/gen/bmp4-1x1.bmp
     icli check-merged-streams @merged check ../in/gen/bmp8-pal256-idx40-32x32.bmp --werror
+    # Indexed renders for the paint program, and kestrow reading one back.
+    icli render-indexed render --tiles $F/tiles.bin --tilemap $F/tilemap.bin --width 16 \
+        --palette $F/palette.bin --indexed -o o.png
+    icli render-indexed-greys render --tiles $F/tiles.bin --indexed -o o.png
+    icli render-indexed-gg render --tiles $F/tiles.zx7 --tilemap $F/tilemap.stmcompr --tile-offset 100 \
+        --palette $F/palette-gg.bin --palette-format gg --indexed -o o.png
+    icli render-indexed-short-palette render --tiles $F/tiles.bin --palette ../in/gen/palette-3bytes.bin \
+        --indexed -o o.png
+    icli render-indexed-transparent-sprites render --tiles $F/sprites.psgcompr --tilemap $F/sprites.aPLib \
+        --width 4 --sprite8x16 --indexed --transparent -o o.png
+    step @stdout pal32.bin cat $F/palette.bin $F/palette.bin
+    icli render-indexed-32-colours render --tiles $F/tiles.bin --palette pal32.bin --indexed --transparent \
+        -o o.png
+    icli render-transparent-truecolour render --tiles $F/tiles.bin --palette $F/palette.bin --transparent \
+        -o o.png
+    icli render-indexed-with-value render --tiles $F/tiles.bin --indexed=yes -o o.png
+    icli render-transparent-with-value render --tiles $F/tiles.bin --transparent=no -o o.png
+    icli render-indexed-as-bmp render --tiles $F/tiles.bin --indexed -o o.bmp
+    step kestrow-inspect render --tiles $F/tiles.bin --tilemap $F/tilemap.bin --width 16 \
+        --palette $F/palette.bin --indexed -o o.png
+    table_case inspect-cli render-indexed-read-back kestrow o.png -savetiles t.bin -savetilemap m.bin \
+        -savepalette p.bin
 }
 
 # For each picture that kestrow loads, sizes and check with two rotating option sets each.
@@ -935,6 +959,16 @@ cases_kestrow_bank() {
             --palette screens.pal -o "$name.png"
     done
     emit bank-extra/screens
+    # A room drawn back as an indexed PNG, which kestrow numbers in its own order: refused, then
+    # renumbered by --remap to the files of the room's own BMP.
+    step kestrow-bank $S/title.bmp $S/room1.bmp --tiles t.bin --tilemaps '{name}.bin' --palette p.pal
+    step kestrow-inspect render --tiles t.bin --tilemap room1.bin --width 32 --palette p.pal \
+        --indexed -o painted.png
+    step kestrow-bank $S/title.bmp painted.png --tiles t2.bin --tilemaps '{name}.bin'
+    step kestrow-bank $S/title.bmp painted.png --tiles t2.bin --tilemaps '{name}.bin' \
+        --palette p2.pal --remap
+    step kestrow-bank painted.png $S/title.bmp --tiles t3.bin --remap
+    emit bank-extra/remap-painted-room
     step kestrow $S/font.bmp -savetiles font.bin
     step kestrow-bank $S/title.bmp $S/room1.bmp $S/room2.bmp --base-tiles font.bin \
         --tiles screens.bin --tilemaps '{name}.bin' --palette screens.pal
@@ -1067,6 +1101,9 @@ cases_kestrow_bank() {
     bcli dash-dash "$G" --tiles t.bin -- "$S2"
     bcli stdout-full @full "$G" --tiles t.bin
     bcli merged-streams @merged "$G" "$S2" "$D" --tiles t.bin
+    bcli remap-one-image "$G" --tiles t.bin --tilemaps m.bin --remap
+    bcli remap-fewer-colours "$G" "$D" --tiles t.bin --remap
+    bcli remap-with-value "$G" --tiles t.bin --remap=yes
     unset -f bcli
 }
 

@@ -5,8 +5,8 @@
 #     build  the programs: compiler, CMake, Ninja, pkg-config, the image decoders (stb, libspng),
 #            the option library and the JSON library (default)
 #     test   the programs and their tests, plain or under the sanitizers: adds GoogleTest,
-#            mandoc (the manual pages are linted) and the Z80 C compiler sdcc (kestrow-sprites'
-#            C output is compiled)
+#            mandoc (the manual pages are linted), the Z80 C compiler sdcc (kestrow-sprites'
+#            C output is compiled) and pngcheck (kestrow-inspect's indexed PNGs are checked)
 #     sanitize  the tests under the sanitizers and the fuzz targets, one clang build: the test
 #            set, clang and its sanitizer runtime
 #     bench  the benchmarks: adds Google Benchmark
@@ -24,8 +24,8 @@ case "$purpose" in
     windows)
         packages=(cmake ninja-build g++-mingw-w64-x86-64-posix libz-mingw-w64-dev libstb-dev
                   libcli11-dev nlohmann-json3-dev googletest wine64 dpkg-dev) ;;
-    test) packages+=(libgtest-dev mandoc sdcc) ;;
-    sanitize) packages+=(libgtest-dev mandoc sdcc clang libclang-rt-14-dev) ;;
+    test) packages+=(libgtest-dev mandoc sdcc pngcheck) ;;
+    sanitize) packages+=(libgtest-dev mandoc sdcc pngcheck clang libclang-rt-14-dev) ;;
     bench) packages+=(libbenchmark-dev) ;;
     *) echo "scripts/setup.sh: unknown purpose '$purpose' (build, test, sanitize, bench or windows)" >&2
        exit 1 ;;

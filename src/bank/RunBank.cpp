@@ -39,7 +39,10 @@ std::string HelpText() {
            "tile file. With a single image the files are those kestrow writes.\n"
            "\n"
            "All images share one palette: loaded as kestrow loads them, their palettes must\n"
-           "be equal entry for entry.\n"
+           "be equal entry for entry. With --remap, an image drawn only with colours of the\n"
+           "first, in another order, is renumbered to the first image's order, no pixel\n"
+           "changing colour. Pictures whose colours differ get one palette from\n"
+           "kestrow-prepare with all of them as inputs.\n"
            "\n"
            "Outputs:\n" +
            HelpOption("--tiles FILE", "the shared tile file (required)") +
@@ -57,6 +60,10 @@ std::string HelpText() {
            HelpOption("--palette-format F", std::string(ConsoleWord(Console::MasterSystem)) +
                                                 " (one byte per colour, the default) or " +
                                                 ConsoleWord(Console::GameGear) + " (two)") +
+           HelpOption("--remap",
+                      "renumber each image drawn only with colours of the first image, in another "
+                      "order, to the first image's order; its tiles and map are then those of the "
+                      "image drawn in that order") +
            "\n"
            "Tiles already in video memory:\n" +
            HelpOption(
@@ -114,6 +121,7 @@ struct BankArgs {
     std::string BaseTilesPath;
     std::string BaseTilesFormatWord;
     bool Best = false;
+    bool Remap = false;
     ExtractionOptions Extraction;
 };
 
@@ -132,6 +140,7 @@ void DescribeOptions(CLI::App& app, BankArgs& args) {
     addValue("--base-tiles", args.BaseTilesPath);
     addValue("--base-tiles-format", args.BaseTilesFormatWord);
     app.add_flag("--best", args.Best)->disable_flag_override();
+    app.add_flag("--remap", args.Remap)->disable_flag_override();
     AddVersionFlag(app, ProgramName);
     app.formatter_fn(
         [](const CLI::App*, const std::string&, CLI::AppFormatMode) { return HelpText(); });
@@ -153,6 +162,7 @@ BankPlan PlanBank(const BankArgs& args) {
     plan.Extraction = args.Extraction;
     plan.TilesPath = args.TilesPath;
     plan.Encoding = args.Best ? Encoding::Smallest : Encoding::Default;
+    plan.Remap = args.Remap;
     plan.TilesFormat = ResolveCompressionFormat(args.TilesPath, args.TilesFormatWord,
                                                 "--tiles-format", FormatContents::Tiles);
     if (!args.TilemapPattern.empty()) {
@@ -186,9 +196,10 @@ void PrintReport(const BankPlan& plan, const Bank& bank) {
             static_cast<std::size_t>(image.TilesWide) * static_cast<std::size_t>(image.TilesHigh);
         cells += imageCells;
         alone += image.TilesAlone;
-        PrintProgress("'%s': %dx%d, %s, %s (%zu alone).\n", plan.ImagePaths[i].c_str(), image.Width,
-                      image.Height, CountOf(imageCells, "cell").c_str(),
-                      CountOf(image.NewTiles, "new tile").c_str(), image.TilesAlone);
+        PrintProgress("'%s': %dx%d, %s, %s (%zu alone)%s.\n", plan.ImagePaths[i].c_str(),
+                      image.Width, image.Height, CountOf(imageCells, "cell").c_str(),
+                      CountOf(image.NewTiles, "new tile").c_str(), image.TilesAlone,
+                      image.Renumbered ? ", renumbered to the first image's palette" : "");
     }
     const std::size_t newTiles = bank.Tiles.size() - bank.BaseTiles;
     std::string unique = CountOf(bank.Tiles.size(), "unique tile");

@@ -1,6 +1,7 @@
 #include "banking/Bank.hpp"
 
 #include "base/Text.hpp"
+#include "image/Renumber.hpp"
 #include "output/Savers.hpp"
 #include "readback/DecodeOutputs.hpp"
 #include "tiles/Conversion.hpp"
@@ -74,12 +75,18 @@ std::vector<Tile> ReadBaseTiles(const TileFileSource& source, bool sprite8x16) {
     return tiles;
 }
 
-void CheckSamePalette(const std::string& firstPath, const std::vector<Color>& first,
-                      const std::string& path, const std::vector<Color>& palette) {
+namespace {
+
+// Where a palette first differs from the first image's, as "The palette of ... at entry N: ...",
+// or nothing when they are equal.
+std::optional<std::string> DescribePaletteDifference(const std::string& firstPath,
+                                                     const std::vector<Color>& first,
+                                                     const std::string& path,
+                                                     const std::vector<Color>& palette) {
     const auto [mine, theirs] =
         std::mismatch(palette.begin(), palette.end(), first.begin(), first.end());
     if (mine == palette.end() && theirs == first.end()) {
-        return;
+        return std::nullopt;
     }
     const auto describe = [](const std::vector<Color>& colors,
                              std::vector<Color>::const_iterator at, const std::string& owner) {
@@ -87,11 +94,49 @@ void CheckSamePalette(const std::string& firstPath, const std::vector<Color>& fi
                    ? "no entry (" + Quoted(owner) + " has " + CountOf(colors.size(), "colour") + ")"
                    : ColorText(*at);
     };
-    throw std::runtime_error(
-        "The palette of " + Quoted(path) + " differs from that of " + Quoted(firstPath) +
-        " at entry " + std::to_string(mine - palette.begin()) + ": " +
-        describe(palette, mine, path) + " against " + describe(first, theirs, firstPath) +
-        ". All images must share one palette.");
+    return "The palette of " + Quoted(path) + " differs from that of " + Quoted(firstPath) +
+           " at entry " + std::to_string(mine - palette.begin()) + ": " +
+           describe(palette, mine, path) + " against " + describe(first, theirs, firstPath);
+}
+
+} // namespace
+
+void CheckSamePalette(const std::string& firstPath, const std::vector<Color>& first,
+                      const std::string& path, const std::vector<Color>& palette) {
+    if (const std::optional<std::string> difference =
+            DescribePaletteDifference(firstPath, first, path, palette)) {
+        throw std::runtime_error(*difference + ". All images must share one palette.");
+    }
+}
+
+IndexedImage TakeFirstPalette(const std::string& firstPath, const std::vector<Color>& first,
+                              const std::string& path, const IndexedImage& image, bool remap) {
+    const std::optional<std::string> difference =
+        DescribePaletteDifference(firstPath, first, path, image.Palette);
+    if (!difference) {
+        return image;
+    }
+    const std::string makeOnePalette =
+        "kestrow-prepare with all the images as inputs (kestrow-prepare IMAGE... -o PATTERN) "
+        "makes one palette for pictures whose colours differ.";
+    if (const std::optional<Color> missing = FindColourOutside(image, first)) {
+        const std::string lacked = ColorText(*missing) + ", which the palette of " +
+                                   Quoted(firstPath) + " lacks.";
+        if (remap) {
+            throw std::runtime_error("--remap can't renumber " + Quoted(path) +
+                                     " to the palette of " + Quoted(firstPath) +
+                                     ": it draws with " + lacked + " " + makeOnePalette);
+        }
+        throw std::runtime_error(*difference + ", and " + Quoted(path) + " draws with " + lacked +
+                                 " All images must share one palette: " + makeOnePalette);
+    }
+    if (!remap) {
+        throw std::runtime_error(*difference + "; " + Quoted(path) +
+                                 " draws only with colours of " + Quoted(firstPath) +
+                                 ", in another order: kestrow-bank ... --remap renumbers it to "
+                                 "the first image's order, changing no pixel's colour.");
+    }
+    return RenumberToPalette(image, first);
 }
 
 Bank BuildBank(const BankPlan& plan) {
@@ -105,12 +150,13 @@ Bank BuildBank(const BankPlan& plan) {
         const Conversion alone = ConvertImage(path, options);
         if (bank.Images.empty()) {
             bank.Palette = alone.Image.Palette;
-        } else {
-            CheckSamePalette(plan.ImagePaths.front(), bank.Palette, path, alone.Image.Palette);
         }
+        const IndexedImage image =
+            TakeFirstPalette(plan.ImagePaths.front(), bank.Palette, path, alone.Image, plan.Remap);
         const std::size_t tilesBefore = bank.Tiles.size();
-        TileSet shared = ExtractTilesAfter(std::move(bank.Tiles), alone.Image, options);
+        TileSet shared = ExtractTilesAfter(std::move(bank.Tiles), image, options);
         BankedImage& banked = bank.Images.emplace_back();
+        banked.Renumbered = image.Pixels != alone.Image.Pixels;
         banked.Width = alone.Image.Width;
         banked.Height = alone.Image.Height;
         banked.TilesWide = shared.TilesWide;

@@ -33,6 +33,8 @@ struct BankPlan {
     std::string PalettePath;
     std::optional<PaletteFormat> PaletteFileFormat;          // when a palette file is written
     kestrow::Encoding Encoding = kestrow::Encoding::Default; // of the tile file and tilemaps
+    // Images drawn with the first one's colours in another order are renumbered to its order.
+    bool Remap = false;
 };
 
 // One image's share of the bank.
@@ -44,6 +46,7 @@ struct BankedImage {
     std::int32_t TilesHigh = 0;
     std::size_t NewTiles = 0;
     std::size_t TilesAlone = 0; // the unique tiles of the image converted by itself
+    bool Renumbered = false;    // some pixel's entry changed to the first image's order
 };
 
 // Every image's tiles in one list, the base tiles first.
@@ -72,8 +75,17 @@ std::vector<Tile> ReadBaseTiles(const TileFileSource& source, bool sprite8x16);
 void CheckSamePalette(const std::string& firstPath, const std::vector<Color>& first,
                       const std::string& path, const std::vector<Color>& palette);
 
+// A later image in the first image's palette `first`: as it is when the palettes are equal, and
+// with `remap` renumbered to the first's order (RenumberToPalette), no pixel changing colour.
+// Throws std::runtime_error otherwise: for an image drawn only with colours of `first`, in
+// another order, naming --remap; for one with a colour `first` lacks, naming that colour and
+// kestrow-prepare, which makes one palette for pictures whose colours differ.
+IndexedImage TakeFirstPalette(const std::string& firstPath, const std::vector<Color>& first,
+                              const std::string& path, const IndexedImage& image, bool remap);
+
 // Loads and cuts every image of the plan, after the base tiles. Throws std::runtime_error when an
-// image can't be loaded, the palettes differ or the base tiles can't be read.
+// image can't be loaded, the palettes differ (see TakeFirstPalette) or the base tiles can't be
+// read.
 Bank BuildBank(const BankPlan& plan);
 
 // Every file the plan writes, in the order it writes them: the tile file (the tiles after the

@@ -27,6 +27,8 @@ struct RenderArgs {
     std::string TileOffsetText;
     std::string OutputPath;
     bool Sprite8x16 = false;
+    bool Indexed = false;     // an indexed PNG of the console palette, each pixel its index
+    bool Transparent = false; // colour 0 of each palette half transparent
 };
 
 // render: draws tile, tilemap and palette files as the console shows them, into a PNG.

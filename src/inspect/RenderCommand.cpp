@@ -140,6 +140,14 @@ void AddRenderOptions(CLI::App& render, RenderArgs& args) {
         ->type_name("N");
     render.add_flag("--sprite8x16", args.Sprite8x16,
                     "cells are 8x16: tile N on top, tile N+1 below");
+    render.add_flag("--indexed", args.Indexed,
+                    "write an indexed PNG: its palette is the console palette in\n"
+                    "its order (the palette file's colours, else the greys), and\n"
+                    "each pixel is its colour index, for a paint program");
+    render.add_flag("--transparent", args.Transparent,
+                    "colour 0 is transparent, as in sprites (and colour 16 with\n"
+                    "a palette of more than 16): a tRNS chunk with --indexed,\n"
+                    "alpha 0 otherwise");
     render.add_option("-o,--output", args.OutputPath, "PNG file to write (required)")
         ->type_name("FILE");
     render.footer(
@@ -242,10 +250,23 @@ int RunRender(const RenderArgs& args) {
     } else {
         render = RenderTileSheet(tiles, width.value_or(16), palette, args.Sprite8x16);
     }
-    SavePngRgba(args.OutputPath, render.Width, render.Height, ToRgba(render));
-    std::printf("Rendered %zu tile%s as %dx%d pixels to %s.\n", tiles.size(),
-                tiles.size() == 1 ? "" : "s", render.Width, render.Height,
-                Quoted(args.OutputPath).c_str());
+    const std::string rendered = "Rendered " + CountOf(tiles.size(), "tile") + " as " +
+                                 std::to_string(render.Width) + "x" +
+                                 std::to_string(render.Height) + " pixels";
+    if (args.Indexed) {
+        const IndexedImage picture = KeepLoadedColours(render, palette.size());
+        SavePngIndexed(args.OutputPath, picture,
+                       args.Transparent ? ColourZeroTransparent(picture.Palette.size())
+                                        : std::vector<std::uint8_t>());
+        std::printf("%s, indexed in %s, to %s.\n", rendered.c_str(),
+                    CountOf(picture.Palette.size(), "colour").c_str(),
+                    Quoted(args.OutputPath).c_str());
+        return 0;
+    }
+    SavePngRgba(args.OutputPath, render.Width, render.Height,
+                ToRgba(render, args.Transparent ? ColourZeroTransparent(render.Palette.size())
+                                                : std::vector<std::uint8_t>()));
+    std::printf("%s to %s.\n", rendered.c_str(), Quoted(args.OutputPath).c_str());
     return 0;
 }
 

@@ -208,12 +208,32 @@ IndexedImage PadToWholeTiles(const IndexedImage& image) {
     return padded;
 }
 
-std::vector<std::uint8_t> ToRgba(const IndexedImage& image) {
+IndexedImage KeepLoadedColours(const IndexedImage& render, std::size_t loadedColours) {
+    IndexedImage kept = render;
+    std::size_t entries = std::min(loadedColours, ColourRamSize);
+    for (const std::uint8_t index : render.Pixels) {
+        entries = std::max(entries, std::size_t{index} + 1);
+    }
+    kept.Palette.resize(std::max(entries, std::size_t{1}));
+    return kept;
+}
+
+std::vector<std::uint8_t> ColourZeroTransparent(std::size_t entries) {
+    std::vector<std::uint8_t> alpha(entries, 255);
+    for (std::size_t k = 0; k < entries; k += BankSize) {
+        alpha[k] = 0;
+    }
+    return alpha;
+}
+
+std::vector<std::uint8_t> ToRgba(const IndexedImage& image,
+                                 const std::vector<std::uint8_t>& entryAlpha) {
     std::vector<std::uint8_t> rgba;
     rgba.reserve(image.Pixels.size() * 4);
     for (const std::uint8_t index : image.Pixels) {
         const Color colour = index < image.Palette.size() ? image.Palette[index] : Color{};
-        rgba.insert(rgba.end(), {colour.R, colour.G, colour.B, 255});
+        const std::uint8_t alpha = index < entryAlpha.size() ? entryAlpha[index] : 255;
+        rgba.insert(rgba.end(), {colour.R, colour.G, colour.B, alpha});
     }
     return rgba;
 }

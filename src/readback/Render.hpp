@@ -57,7 +57,20 @@ IndexedImage RenderTileSheet(const std::vector<Tile>& tiles, std::int32_t cellsW
 // pixels showing entry 0, as kestrow fills them.
 IndexedImage PadToWholeTiles(const IndexedImage& image);
 
-// Four bytes per pixel (red, green, blue, alpha 255), rows from the top: what SavePngRgba takes.
-std::vector<std::uint8_t> ToRgba(const IndexedImage& image);
+// The render as a paint program should get it, indices intact: its palette cut back to the
+// first `loadedColours` entries (the colours colour RAM was loaded with, at most 32), or to the
+// highest entry a pixel shows when that lies past them, those entries showing black as in the
+// render.
+IndexedImage KeepLoadedColours(const IndexedImage& render, std::size_t loadedColours);
+
+// The opacity of each of `entries` palette entries when colour 0 is transparent, as the console
+// shows sprites: 0 for the first entry of each 16-colour half of colour RAM (entries 0 and 16),
+// 255 for every other.
+std::vector<std::uint8_t> ColourZeroTransparent(std::size_t entries);
+
+// Four bytes per pixel (red, green, blue, alpha), rows from the top: what SavePngRgba takes. A
+// pixel's alpha is that of its entry in entryAlpha, 255 for entries past it.
+std::vector<std::uint8_t> ToRgba(const IndexedImage& image,
+                                 const std::vector<std::uint8_t>& entryAlpha = {});
 
 } // namespace kestrow

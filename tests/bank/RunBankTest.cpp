@@ -77,6 +77,24 @@ void WriteImage(const std::string& path, int cellsWide, const std::vector<Tile>&
     test::WriteFileBytes(path, test::BuildBmpOf(image));
 }
 
+// The same image drawn with the palette entries in another order: entry k of the file is
+// colour order[k] of `Colours`, and each pixel names the entry of its colour.
+void WriteImageInOrder(const std::string& path, int cellsWide, std::vector<Tile> cells,
+                       const std::vector<std::uint8_t>& order) {
+    std::vector<Color> palette;
+    std::vector<std::uint8_t> entryOf(Colours.size(), 0);
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        palette.push_back(Colours[order[k]]);
+        entryOf[order[k]] = static_cast<std::uint8_t>(k);
+    }
+    for (Tile& cell : cells) {
+        for (std::uint8_t& pixel : cell.Pixels) {
+            pixel = entryOf[pixel];
+        }
+    }
+    WriteImage(path, cellsWide, cells, palette);
+}
+
 class BankProgram : public ::testing::Test {
 protected:
     test::ScratchDir Dir;
@@ -109,6 +127,56 @@ TEST_F(BankProgram, SharesTilesAcrossImagesInCommandLineOrder) {
     EXPECT_EQ(test::ReadFileBytes(Dir.File("maps/second.bin")), Le({0x0200, 0x0002, 0x0001}));
     EXPECT_EQ(test::ReadFileBytes(Dir.File("maps/third.bin")), Le({0x0002, 0x0003}));
     EXPECT_EQ(test::ReadFileBytes(Dir.File("palette.bin")), (Bytes{0x00, 0x3F, 0x03, 0x30}));
+}
+
+// Pictures drawn with the first one's colours in other orders, renumbered by --remap, give the
+// very files of the same pictures drawn in the first one's order from the start.
+TEST_F(BankProgram, RemapGivesTheFilesOfPicturesDrawnInTheFirstOrder) {
+    const std::vector<Tile> first = {TopLeft, SecondRed};
+    const std::vector<Tile> second = {TopRight, BlueDot, SecondRed};
+    const std::vector<Tile> third = {BlueDot, Blank};
+    std::filesystem::create_directories(Dir.Path() / "drawn");
+    std::filesystem::create_directories(Dir.Path() / "ordered");
+    for (const char* folder : {"drawn", "ordered"}) {
+        WriteImage(Dir.File(std::string(folder) + "/first.bmp"), 2, first);
+    }
+    WriteImage(Dir.File("ordered/second.bmp"), 3, second);
+    WriteImage(Dir.File("ordered/third.bmp"), 2, third);
+    // Every colour in another order; then only black and blue, blue first.
+    WriteImageInOrder(Dir.File("drawn/second.bmp"), 3, second, {2, 3, 0, 1});
+    WriteImageInOrder(Dir.File("drawn/third.bmp"), 2, third, {3, 0});
+
+    const auto bank = [this](const std::string& folder, bool remap) {
+        std::vector<std::string> args = {folder + "/first.bmp", folder + "/second.bmp",
+                                         folder + "/third.bmp", "--tiles", folder + ".zx7",
+                                         "--tilemaps", folder + "/{name}.stmcompr", "--palette",
+                                         folder + ".pal"};
+        if (remap) {
+            args.push_back("--remap");
+        }
+        return RunBank(args, Dir.Path());
+    };
+    const test::ProcessResult refused = bank("drawn", false);
+    EXPECT_EQ(refused.ExitStatus, 1);
+    const test::ProcessResult remapped = bank("drawn", true);
+    ASSERT_EQ(remapped.ExitStatus, 0) << remapped.Err;
+    EXPECT_EQ(remapped.Err, "");
+    EXPECT_EQ(remapped.Out.substr(0, remapped.Out.find("3 images")),
+              "'drawn/first.bmp': 16x8, 2 cells, 2 new tiles (2 alone).\n"
+              "'drawn/second.bmp': 24x8, 3 cells, 1 new tile (3 alone), renumbered to the first "
+              "image's palette.\n"
+              "'drawn/third.bmp': 16x8, 2 cells, 1 new tile (2 alone), renumbered to the first "
+              "image's palette.\n");
+    ASSERT_EQ(bank("ordered", false).ExitStatus, 0);
+    EXPECT_EQ(test::ReadFileBytes(Dir.File("drawn.zx7")),
+              test::ReadFileBytes(Dir.File("ordered.zx7")));
+    EXPECT_EQ(test::ReadFileBytes(Dir.File("drawn.pal")),
+              test::ReadFileBytes(Dir.File("ordered.pal")));
+    for (const char* name : {"first", "second", "third"}) {
+        EXPECT_EQ(test::ReadFileBytes(Dir.File("drawn/" + std::string(name) + ".stmcompr")),
+                  test::ReadFileBytes(Dir.File("ordered/" + std::string(name) + ".stmcompr")))
+            << name;
+    }
 }
 
 TEST_F(BankProgram, BaseTilesAreNumberedFirstAndLeftOutOfTheTileFile) {
@@ -189,8 +257,9 @@ TEST_F(BankProgram, RefusesBadInputWithOneLineAndWritesNothing) {
     otherColours[2] = {0, 255, 0};
     WriteImage(Dir.File("a.bmp"), 2, {TopLeft, SecondRed});
     WriteImage(Dir.File("b.bmp"), 1, {BlueDot});
-    WriteImage(Dir.File("other.bmp"), 1, {TopLeft}, otherColours);
+    WriteImage(Dir.File("other.bmp"), 1, {SecondRed}, otherColours);
     WriteImage(Dir.File("short.bmp"), 1, {TopLeft}, {Colours.begin(), Colours.begin() + 3});
+    WriteImageInOrder(Dir.File("turned.bmp"), 1, {SecondRed}, {2, 0});
     std::filesystem::create_directory(Dir.Path() / "sub");
     WriteImage(Dir.File("sub/a.bmp"), 1, {Blank});
     test::WriteFileBytes(Dir.File("base.bin"), Concat({BlankBytes, BlankBytes, TopLeftBytes}));
@@ -213,10 +282,25 @@ TEST_F(BankProgram, RefusesBadInputWithOneLineAndWritesNothing) {
     } cases[] = {
         {with({"other.bmp", "--palette", "p.bin"}),
          "The palette of 'other.bmp' differs from that of 'a.bmp' at entry 2: (0,255,0) against "
-         "(255,0,0). All images must share one palette."},
+         "(255,0,0), and 'other.bmp' draws with (0,255,0), which the palette of 'a.bmp' lacks. "
+         "All images must share one palette: kestrow-prepare with all the images as inputs "
+         "(kestrow-prepare IMAGE... -o PATTERN) makes one palette for pictures whose colours "
+         "differ."},
+        {with({"other.bmp", "--remap"}),
+         "--remap can't renumber 'other.bmp' to the palette of 'a.bmp': it draws with (0,255,0), "
+         "which the palette of 'a.bmp' lacks. kestrow-prepare with all the images as inputs "
+         "(kestrow-prepare IMAGE... -o PATTERN) makes one palette for pictures whose colours "
+         "differ."},
+        {with({"turned.bmp"}),
+         "The palette of 'turned.bmp' differs from that of 'a.bmp' at entry 0: (255,0,0) against "
+         "(0,0,0); 'turned.bmp' draws only with colours of 'a.bmp', in another order: "
+         "kestrow-bank ... --remap renumbers it to the first image's order, changing no pixel's "
+         "colour."},
         {with({"short.bmp"}),
          "The palette of 'short.bmp' differs from that of 'a.bmp' at entry 3: no entry "
-         "('short.bmp' has 3 colours) against (0,0,255). All images must share one palette."},
+         "('short.bmp' has 3 colours) against (0,0,255); 'short.bmp' draws only with colours of "
+         "'a.bmp', in another order: kestrow-bank ... --remap renumbers it to the first image's "
+         "order, changing no pixel's colour."},
         {with({"missing.bmp"}), "Couldn't load 'missing.bmp': ..."},
         {with({"b.bmp", "--tilemaps", "map.bin"}),
          "--tilemaps 'map.bin' names one file for 2 images; put {name} where each image's name "

@@ -94,6 +94,7 @@ TEST_F(Banking, CarriesTilesOnFromBaseTilesAndEarlierImages) {
 TEST_F(Banking, RefusesWhatCannotBeBanked) {
     IndexedImage otherPalette = CellsWithDotAt({0});
     otherPalette.Palette[2] = {0, 255, 0};
+    otherPalette.Pixels[1] = 2; // drawn with the colour the first image lacks
     BankPlan differentPalettes;
     differentPalettes.ImagePaths = {Image("a.bmp", CellsWithDotAt({0})),
                                     Image("b.bmp", otherPalette)};
@@ -109,7 +110,11 @@ TEST_F(Banking, RefusesWhatCannotBeBanked) {
     } cases[] = {
         {"palettes differ", differentPalettes,
          "The palette of '" + Dir.File("b.bmp") + "' differs from that of '" + Dir.File("a.bmp") +
-             "' at entry 2: (0,255,0) against (255,0,0). All images must share one palette."},
+             "' at entry 2: (0,255,0) against (255,0,0), and '" + Dir.File("b.bmp") +
+             "' draws with (0,255,0), which the palette of '" + Dir.File("a.bmp") +
+             "' lacks. All images must share one palette: kestrow-prepare with all the images as "
+             "inputs (kestrow-prepare IMAGE... -o PATTERN) makes one palette for pictures whose "
+             "colours differ."},
         {"a tile number past 511", pastTile511,
          "Couldn't make the tilemap of '" + Dir.File("c.bmp") +
              "': Tile index 1 + offset 511 = 512, which doesn't fit in the tilemap's 9-bit tile "

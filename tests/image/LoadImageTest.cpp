@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
+// The JPEG fixtures are written by the image library's encoder, compiled here: the programs write
+// no JPEG.
+#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
 namespace kestrow {

@@ -1,4 +1,5 @@
 // The kestrow-inspect program as a user runs it: its messages, exit statuses and files.
+#include "image/PngReader.hpp"
 #include "output/PngWriter.hpp"
 #include "output/Savers.hpp"
 #include "support/PngFiles.hpp"
@@ -457,6 +458,115 @@ TEST_F(InspectProgram, CheckTellsWhatBecomesOfAPngsPaletteAndTransparency) {
         "to an indexed palette first (this is also why indexed BMP is the recommended input "
         "format). kestrow-prepare does that: it makes a 4-bit BMP of at most 16 console colours, "
         "which kestrow reads.");
+}
+
+// An indexed render hands the paint program the console palette in its order and every pixel's
+// colour index: read back by libspng's decoder it holds exactly the palette file's colours, and
+// kestrow converts it to the very tile, tilemap and palette files it was drawn from (its colours
+// first appear in index order, so kestrow numbers them alike).
+TEST_F(InspectProgram, IndexedRenderKeepsThePaletteOrderAndTheIndices) {
+    // Tile A: entries 0, 1, 2, 3 along its top row, then 1; the right cell is A mirrored.
+    IndexedImage art{16, 8, {{0, 0, 0}, {255, 255, 255}, {255, 0, 0}, {0, 85, 170}}, Bytes(128, 1)};
+    for (std::uint8_t x = 0; x < 4; ++x) {
+        art.Pixels[x] = x;
+        art.Pixels[15 - x] = x;
+    }
+    test::WriteFileBytes(Dir.File("art.bmp"), test::BuildBmpOf(art));
+    ASSERT_EQ(test::RunKestrow({"art.bmp", "-savetiles", "t.bin", "-savetilemap", "m.bin",
+                                "-savepalette", "p.bin"},
+                               Dir.Path())
+                  .ExitStatus,
+              0);
+
+    const test::ProcessResult result =
+        RunInspect({"render", "--tiles", "t.bin", "--tilemap", "m.bin", "--width", "2",
+                    "--palette", "p.bin", "--indexed", "--transparent", "-o", "art.png"},
+                   Dir.Path());
+    ASSERT_EQ(result.ExitStatus, 0) << result.Err;
+    EXPECT_EQ(result.Out, "Rendered 1 tile as 16x8 pixels, indexed in 4 colours, to 'art.png'.\n");
+    const Bytes png = test::ReadFileBytes(Dir.File("art.png"));
+    const std::optional<Picture> picture = ReadIndexedPng(png);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->Palette, (std::vector<RgbaColor>{{0, 0, 0, 0},
+                                                        {255, 255, 255, 255},
+                                                        {255, 0, 0, 255},
+                                                        {0, 85, 170, 255}}));
+    EXPECT_EQ(picture->Indices, art.Pixels);
+
+    ASSERT_EQ(test::RunKestrow({"art.png", "-savetiles", "t2.bin", "-savetilemap", "m2.bin",
+                                "-savepalette", "p2.bin"},
+                               Dir.Path())
+                  .ExitStatus,
+              0);
+    for (const char* name : {"t", "m", "p"}) {
+        EXPECT_EQ(test::ReadFileBytes(Dir.File(name + std::string("2.bin"))),
+                  test::ReadFileBytes(Dir.File(name + std::string(".bin"))))
+            << name;
+    }
+
+    // Without a palette file the sheet is in the sixteen greys, all opaque without --transparent.
+    ASSERT_EQ(RunInspect({"render", "--tiles", "t.bin", "--indexed", "-o", "sheet.png"}, Dir.Path())
+                  .ExitStatus,
+              0);
+    const std::optional<Picture> sheet = ReadIndexedPng(test::ReadFileBytes(Dir.File("sheet.png")));
+    ASSERT_TRUE(sheet);
+    ASSERT_EQ(sheet->Palette.size(), 16u);
+    for (std::uint8_t n = 0; n < 16; ++n) {
+        const auto grey = static_cast<std::uint8_t>(17 * n);
+        EXPECT_EQ(sheet->Palette[n], (RgbaColor{grey, grey, grey, 255}));
+    }
+    EXPECT_EQ(std::vector<std::uint8_t>(sheet->Indices.begin(), sheet->Indices.begin() + 8),
+              (std::vector<std::uint8_t>{0, 1, 2, 3, 1, 1, 1, 1}));
+
+    // A second reader of the format, where it is installed.
+    if (test::RunProgram("sh", {"-c", "command -v pngcheck"}, Dir.Path()).ExitStatus == 0) {
+        for (const char* file : {"art.png", "sheet.png"}) {
+            const test::ProcessResult check = test::RunProgram("pngcheck", {file}, Dir.Path());
+            EXPECT_EQ(check.ExitStatus, 0) << check.Out << check.Err;
+        }
+    }
+}
+
+// The editable round trip: an indexed render read back by kestrow-prepare --keep-order converts
+// to the very files it was drawn from, also when its colours first appear out of index order
+// (which kestrow, numbering a PNG's colours as they appear, would renumber). The palette has 16
+// entries, as kestrow-prepare's BMP has.
+TEST_F(InspectProgram, IndexedRenderComesBackThroughKeepOrderToTheSameFiles) {
+    IndexedImage art{16, 8, {{0, 0, 0}, {255, 255, 255}, {255, 0, 0}, {0, 85, 170}}, Bytes(128, 2)};
+    for (std::uint8_t k = 4; k < 16; ++k) {
+        art.Palette.push_back(Color{static_cast<std::uint8_t>(85 * (k % 4)),
+                                    static_cast<std::uint8_t>(85 * (k / 4 - 1)), 255});
+    }
+    for (std::size_t x = 0; x < 8; ++x) {
+        art.Pixels[x] = static_cast<std::uint8_t>(3 - x % 4);
+        art.Pixels[64 + 8 + x] = 1;
+    }
+    test::WriteFileBytes(Dir.File("art.bmp"), test::BuildBmpOf(art));
+    const std::vector<std::string> save = {"-savetiles", "t.bin", "-savetilemap", "m.bin",
+                                           "-savepalette", "p.bin"};
+    std::vector<std::string> args = {"art.bmp"};
+    args.insert(args.end(), save.begin(), save.end());
+    ASSERT_EQ(test::RunKestrow(args, Dir.Path()).ExitStatus, 0);
+    ASSERT_EQ(RunInspect({"render", "--tiles", "t.bin", "--tilemap", "m.bin", "--width", "2",
+                          "--palette", "p.bin", "--indexed", "-o", "art.png"},
+                         Dir.Path())
+                  .ExitStatus,
+              0);
+    const test::ProcessResult prepared = test::RunProgram(
+        KESTROW_PREPARE_BINARY, {"art.png", "-o", "back.bmp", "--keep-order"}, Dir.Path());
+    ASSERT_EQ(prepared.ExitStatus, 0) << prepared.Err;
+
+    std::filesystem::create_directory(Dir.Path() / "back");
+    args = {"back.bmp"};
+    for (const std::string& word : save) {
+        args.push_back(word.front() == '-' ? word : "back/" + word);
+    }
+    ASSERT_EQ(test::RunKestrow(args, Dir.Path()).ExitStatus, 0);
+    for (const char* name : {"t.bin", "m.bin", "p.bin"}) {
+        EXPECT_EQ(test::ReadFileBytes(Dir.File(std::string("back/") + name)),
+                  test::ReadFileBytes(Dir.File(name)))
+            << name;
+    }
 }
 
 // kestrow's extraction options mean the same in both programs: the same values are taken, and

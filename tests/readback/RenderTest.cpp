@@ -213,6 +213,38 @@ TEST(RenderTileSheet, LaysTilesOutInRowsAndLeavesTheRestAtColourZero) {
     EXPECT_THROW(RenderTileSheet({}, 16, GreyRamp(), false), std::runtime_error);
 }
 
+// The paint program gets the colours loaded, no padding, unless a pixel shows an entry past them.
+TEST(KeepLoadedColours, CutsThePaletteToTheColoursLoadedOrTheHighestEntryShown) {
+    const std::vector<Color> three = {{9, 9, 9}, {255, 0, 0}, {0, 0, 255}};
+    const IndexedImage onlyLoaded = RenderTilemap({TileWith({{0, 0, 1}, {1, 0, 2}})}, {Entry(0)},
+                                                  1, three, {});
+    const IndexedImage kept = KeepLoadedColours(onlyLoaded, three.size());
+    EXPECT_EQ(kept.Palette, three);
+    EXPECT_EQ(kept.Pixels, onlyLoaded.Pixels);
+
+    const IndexedImage past = RenderTilemap({TileWith({{0, 0, 6}})}, {Entry(0)}, 1, three, {});
+    EXPECT_EQ(KeepLoadedColours(past, three.size()).Palette,
+              (std::vector<Color>{{9, 9, 9}, {255, 0, 0}, {0, 0, 255}, {}, {}, {}, {}}));
+
+    // Colour RAM holds 32 colours; the second bank is kept when a cell shows it.
+    std::vector<Color> forty(40, Color{1, 2, 3});
+    const IndexedImage banked =
+        RenderTilemap({TileWith({})}, {Entry(0, false, false, true)}, 1, forty, {});
+    EXPECT_EQ(KeepLoadedColours(banked, forty.size()).Palette.size(), 32u);
+}
+
+TEST(ColourZeroTransparent, ClearsTheFirstEntryOfEachHalfOfColourRam) {
+    std::vector<std::uint8_t> expected(32, 255);
+    expected[0] = 0;
+    expected[16] = 0;
+    EXPECT_EQ(ColourZeroTransparent(32), expected);
+    EXPECT_EQ(ColourZeroTransparent(3), (std::vector<std::uint8_t>{0, 255, 255}));
+
+    const IndexedImage image{2, 1, {{9, 9, 9}, {1, 2, 3}}, {1, 0}};
+    EXPECT_EQ(ToRgba(image, ColourZeroTransparent(2)),
+              (std::vector<std::uint8_t>{1, 2, 3, 255, 9, 9, 9, 0}));
+}
+
 TEST(GreyRamp, RunsFromBlackToWhiteInStepsOf17) {
     const std::vector<Color> ramp = GreyRamp();
     ASSERT_EQ(ramp.size(), 16u);
