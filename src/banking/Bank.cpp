@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <map>
 #include <stdexcept>
 #include <utility>
 
@@ -24,26 +23,8 @@ std::string ColorText(const Color& color) {
 
 std::vector<std::string> TilemapPathsFor(const std::vector<std::string>& imagePaths,
                                          const std::string& pattern) {
-    if (imagePaths.size() > 1 && pattern.find(NamePlaceholder) == std::string::npos) {
-        throw std::runtime_error("--tilemaps " + Quoted(pattern) + " names one file for " +
-                                 CountOf(imagePaths.size(), "image") +
-                                 "; put {name} where each image's name goes, e.g. "
-                                 "maps/{name}.stmcompr.");
-    }
-    std::map<std::string, std::string> imageOfName;
-    std::vector<std::string> paths;
-    for (const std::string& image : imagePaths) {
-        const std::string name = NameOfInput(image);
-        const auto [earlier, isNew] = imageOfName.emplace(name, image);
-        if (!isNew) {
-            throw std::runtime_error(Quoted(earlier->second) + " and " + Quoted(image) +
-                                     " have the same name " + Quoted(name) +
-                                     ", so both tilemaps would be " +
-                                     Quoted(ExpandNamePattern(pattern, name)) + ".");
-        }
-        paths.push_back(ExpandNamePattern(pattern, name));
-    }
-    return paths;
+    return ExpandPatternForInputs(imagePaths, pattern,
+                                  {"--tilemaps", "tilemap", "maps/{name}.stmcompr", "image"});
 }
 
 void CheckBankPaths(const BankPlan& plan) {

@@ -37,11 +37,19 @@ std::int64_t ReadUpTo(SystemFile& file, std::uint8_t* data, std::size_t size) {
     return static_cast<std::int64_t>(done);
 }
 
+// The reason a file call on `path` failed: the system's, except for a folder, which every system
+// describes in its own way (Windows as a refused access, or not at all) and which is said alike.
+int FailureOn(const std::string& path) {
+    const int failure = LastSystemError();
+    std::error_code ignored;
+    return std::filesystem::is_directory(PathFromUtf8(path), ignored) ? EISDIR : failure;
+}
+
 // Devices, pipes and folders are opened as they are, and only a write that completes counts.
 void WriteInPlace(const std::string& path, const Bytes& bytes) {
     SystemFile file = SystemFile::OpenToWrite(PathFromUtf8(path));
     if (!file.IsOpen()) {
-        throw FileError("Couldn't open file for writing: " + path, LastSystemError());
+        throw FileError("Couldn't open file for writing: " + path, FailureOn(path));
     }
     if (!file.WriteAll(bytes) || !file.Close()) {
         throw FileError("Couldn't write file: " + path, LastSystemError());
@@ -89,7 +97,7 @@ std::string FindSystemReason(const std::exception& error) {
 Bytes ReadWholeFile(const std::string& path) {
     SystemFile file = SystemFile::OpenToRead(PathFromUtf8(path));
     if (!file.IsOpen()) {
-        throw FileError("Couldn't open file: " + path, LastSystemError());
+        throw FileError("Couldn't open file: " + path, FailureOn(path));
     }
     // A regular file says how large it is, so once its first bytes have come the rest is read in
     // place; anything else (a pipe, a device) is read piece by piece until it ends. A folder opens
@@ -114,7 +122,7 @@ Bytes ReadWholeFile(const std::string& path) {
         bytes.resize(done + chunk);
         const std::int64_t got = ReadUpTo(file, bytes.data() + done, chunk);
         if (got < 0) {
-            throw FileError("Couldn't read file: " + path, LastSystemError());
+            throw FileError("Couldn't read file: " + path, FailureOn(path));
         }
         bytes.resize(done + static_cast<std::size_t>(got));
         if (got == 0) {

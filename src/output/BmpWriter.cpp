@@ -76,8 +76,7 @@ Bytes EncodeBmp(const IndexedImage& image, std::uint32_t bits, std::size_t entri
             if (bits == 8) {
                 stored[x] = pixels[x];
             } else {
-                stored[x / 2] |=
-                    static_cast<std::uint8_t>(x % 2 == 0 ? pixels[x] << 4 : pixels[x]);
+                stored[x / 2] |= static_cast<std::uint8_t>(x % 2 == 0 ? pixels[x] << 4 : pixels[x]);
             }
         }
     }
@@ -100,7 +99,10 @@ Bytes EncodeBmp8(const IndexedImage& image) {
 }
 
 Bytes EncodeIndexedBmp(const IndexedImage& image) {
-    return image.Palette.size() <= Bmp4Entries ? EncodeBmp4(image) : EncodeBmp8(image);
+    if (image.Palette.empty() || image.Palette.size() > Bmp4Entries) {
+        return EncodeBmp8(image);
+    }
+    return EncodeBmp(image, 4, image.Palette.size(), "EncodeIndexedBmp");
 }
 
 void SaveBmp4(const std::string& path, const IndexedImage& image) {

@@ -20,7 +20,8 @@ Bytes EncodeBmp4(const IndexedImage& image);
 // more than 256 entries, or sizes that don't describe the pixels.
 Bytes EncodeBmp8(const IndexedImage& image);
 
-// The BMP kestrow-prepare writes: 4-bit for a palette of at most 16 entries, else 8-bit.
+// The BMP kestrow-prepare writes: 4-bit for a palette of at most 16 entries, else 8-bit; either
+// way with exactly the image's palette, the count in the colours-used field.
 Bytes EncodeIndexedBmp(const IndexedImage& image);
 
 // Writes EncodeBmp4's bytes through WriteBinaryFile. Throws std::runtime_error on failure.

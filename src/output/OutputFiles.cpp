@@ -139,8 +139,9 @@ std::vector<std::string> ExpandPatternForInputs(const std::vector<std::string>& 
                                                 const PatternOption& option) {
     if (inputs.size() > 1 && pattern.find(NamePlaceholder) == std::string::npos) {
         throw std::runtime_error(option.Option + " " + Quoted(pattern) + " names one file for " +
-                                 CountOf(inputs.size(), "picture") + "; put " + NamePlaceholder +
-                                 " where each picture's name goes, e.g. " + option.Example + ".");
+                                 CountOf(inputs.size(), option.Input) + "; put " + NamePlaceholder +
+                                 " where each " + option.Input + "'s name goes, e.g. " +
+                                 option.Example + ".");
     }
     std::vector<std::string> paths;
     for (std::size_t k = 0; k < inputs.size(); ++k) {

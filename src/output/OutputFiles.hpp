@@ -64,11 +64,12 @@ std::string ExpandNamePattern(const std::string& pattern, const std::string& nam
 std::string NameOfInput(const std::string& path);
 
 // How a path pattern of one option is named in messages: the option ("-o"), what each input
-// gets ("BMP") and an example of a pattern ("out/{name}.bmp").
+// gets ("BMP"), an example of a pattern ("out/{name}.bmp") and what the program calls its inputs.
 struct PatternOption {
     std::string Option;
     std::string Output;
     std::string Example;
+    std::string Input = "picture";
 };
 
 // One path per input from `pattern`, each "{name}" replaced by the input's NameOfInput. Throws

@@ -552,8 +552,7 @@ Outcome MapToTargets(const Picture& picture, const Histogram& histogram,
                      const std::vector<Lab>& positions, const std::vector<Color>& targets,
                      Numbering& numbering, const ConsoleGamut& gamut,
                      const PrepareOptions& options) {
-    Outcome outcome{BlankImage(picture, PaletteSize),
-                    std::vector<Color>(histogram.Colours.size())};
+    Outcome outcome{BlankImage(picture, PaletteSize), std::vector<Color>(histogram.Colours.size())};
     if (targets.empty()) {
         return outcome;
     }
@@ -734,8 +733,8 @@ bool RemapToFirst(std::vector<PictureWork>& work, std::size_t limit) {
             }
             for (int pass = 0; pass < 3 && !into; ++pass) {
                 for (std::size_t f = 0; f < limit && !into; ++f) {
-                    const bool fits = pass == 2 ? !claimed[f]
-                                                : palette[f] == colour && (pass == 1 || claimed[f]);
+                    const bool fits =
+                        pass == 2 ? !claimed[f] : palette[f] == colour && (pass == 1 || claimed[f]);
                     if (fits) {
                         into = f;
                     }
@@ -776,7 +775,10 @@ std::vector<Color> KeepOrder(std::vector<PictureWork>& work, const ConsoleGamut&
     std::vector<std::optional<Color>> shared(KeptOrderEntries);
     std::vector<std::optional<Color>> unseen(KeptOrderEntries);
     std::vector<std::string> ownerOf(KeptOrderEntries);
-    std::size_t entries = PaletteSize;
+    // As many entries as the pictures' own palettes hold, up to 16, so that a palette of fewer
+    // colours comes back as it went out (kestrow saves one colour per entry); 32 when the sprite
+    // half is used.
+    std::size_t entries = 0;
     std::vector<std::vector<bool>> usedOf;
     for (PictureWork& picture : work) {
         const Picture& source = *picture.Input;
@@ -786,6 +788,7 @@ std::vector<Color> KeepOrder(std::vector<PictureWork>& work, const ConsoleGamut&
                 " has no palette: save it as an indexed PNG or a BMP of 1, 4 or 8 bits.");
         }
         std::vector<bool> used = UsedEntries(source);
+        entries = std::max(entries, std::min(source.Palette.size(), PaletteSize));
         const auto transparent = [&](std::size_t j) {
             return options.Transparency == TransparencyMode::Auto &&
                    source.Palette[j].A < OpaqueAlpha;
@@ -800,7 +803,9 @@ std::vector<Color> KeepOrder(std::vector<PictureWork>& work, const ConsoleGamut&
                 beyond.push_back(j);
                 continue;
             }
-            entries = std::max(entries, j < PaletteSize ? PaletteSize : KeptOrderEntries);
+            if (j >= PaletteSize) {
+                entries = KeptOrderEntries;
+            }
             if (!transparent(j)) {
                 entriesOfColour[RoundedEntry(gamut, RgbOf(source.Palette[j]))].push_back(j);
             }
@@ -819,15 +824,16 @@ std::vector<Color> KeepOrder(std::vector<PictureWork>& work, const ConsoleGamut&
             }
             std::string listed;
             for (std::size_t k = 0; k < clashing.size(); ++k) {
-                listed += (k == 0 ? "" : k + 1 == clashing.size() ? " and " : ", ") +
+                listed += (k == 0                     ? ""
+                           : k + 1 == clashing.size() ? " and "
+                                                      : ", ") +
                           std::to_string(clashing[k]) + " (" +
                           HexOf(RgbOf(source.Palette[clashing[k]])) + ")";
             }
             throw std::runtime_error(
                 "Palette entries " + listed + " of " + Subject(picture.Name) +
                 (clashing.size() == 2 ? " both" : " all") + " become " +
-                HexOf(gamut.Colours[consoleEntry]) + " on the " +
-                ConsoleName(gamut.Target) +
+                HexOf(gamut.Colours[consoleEntry]) + " on the " + ConsoleName(gamut.Target) +
                 ", so --keep-order can't keep them apart: give them colours the console tells "
                 "apart, or leave --keep-order out to merge them.");
         }
@@ -843,8 +849,7 @@ std::vector<Color> KeepOrder(std::vector<PictureWork>& work, const ConsoleGamut&
             if (shared[j] && *shared[j] != colour) {
                 throw std::runtime_error(
                     "Palette entry " + std::to_string(j) + " is " + HexOf(*shared[j]) + " in " +
-                    Subject(ownerOf[j]) + " but " + HexOf(colour) + " in " +
-                    Subject(picture.Name) +
+                    Subject(ownerOf[j]) + " but " + HexOf(colour) + " in " + Subject(picture.Name) +
                     ": with --keep-order the pictures must agree on every entry two of them "
                     "use.");
             }
@@ -873,9 +878,8 @@ std::vector<Color> KeepOrder(std::vector<PictureWork>& work, const ConsoleGamut&
         for (std::size_t j = 0; j < identity.size(); ++j) {
             identity[j] = j;
         }
-        picture.Result = KeepIndices(*picture.Input, picture.Colours, identity, false,
-                                     usedOf[p], entries, entries, gamut, options,
-                                     picture.Warnings);
+        picture.Result = KeepIndices(*picture.Input, picture.Colours, identity, false, usedOf[p],
+                                     entries, entries, gamut, options, picture.Warnings);
         picture.Result.Image.Palette = palette;
         picture.Source = PaletteSource::KeptIndices;
     }
@@ -899,12 +903,10 @@ PreparedSet PrepareSet(const std::vector<const Picture*>& pictures,
         work[p].Name = names[p];
         work[p].Colours = CountColours(*pictures[p], options);
         work[p].Positions = PositionsOf(work[p].Colours.Colours);
-        anyTransparent =
-            anyTransparent || work[p].Colours.ShownPixels < pictures[p]->Pixels.size();
+        anyTransparent = anyTransparent || work[p].Colours.ShownPixels < pictures[p]->Pixels.size();
     }
     // One picture's own histogram serves as it is; it holds every pixel's colour.
-    const Histogram combinedColours =
-        work.size() == 1 ? Histogram{} : CombineHistograms(work);
+    const Histogram combinedColours = work.size() == 1 ? Histogram{} : CombineHistograms(work);
     const Histogram& combined = work.size() == 1 ? work.front().Colours : combinedColours;
     const bool keepZero = anyTransparent || options.Transparency == TransparencyMode::Colour;
     const std::optional<Color> transparentEntry =
@@ -969,10 +971,9 @@ PreparedSet PrepareSet(const std::vector<const Picture*>& pictures,
             if (!beyond.empty()) {
                 picture.Warnings.push_back(
                     "The picture uses palette " +
-                    std::string(beyond.size() == 1 ? "entry " : "entries ") +
-                    ListEntries(beyond) + ", which can't keep " +
-                    (beyond.size() == 1 ? "its index" : "their indices") + " in a palette of " +
-                    std::to_string(options.MaxColours) +
+                    std::string(beyond.size() == 1 ? "entry " : "entries ") + ListEntries(beyond) +
+                    ", which can't keep " + (beyond.size() == 1 ? "its index" : "their indices") +
+                    " in a palette of " + std::to_string(options.MaxColours) +
                     " colours, so the colours were chosen anew (give --palette FILE to set "
                     "their order).");
                 keep = false;
@@ -1026,8 +1027,8 @@ PreparedSet PrepareSet(const std::vector<const Picture*>& pictures,
             for (PictureWork& picture : work) {
                 picture.Result = MapToTargets(*picture.Input, picture.Colours, picture.Positions,
                                               targets, numbering, gamut, options);
-                picture.Dropped = FindDropped(picture.Colours, picture.Result.ConsoleColourOf,
-                                              targets, gamut);
+                picture.Dropped =
+                    FindDropped(picture.Colours, picture.Result.ConsoleColourOf, targets, gamut);
                 picture.Source =
                     picture.Dropped.empty() ? PaletteSource::Rounded : PaletteSource::Chosen;
                 if (!picture.Dropped.empty()) {
@@ -1059,7 +1060,8 @@ PreparedSet PrepareSet(const std::vector<const Picture*>& pictures,
         }
         PreparedPicture prepared;
         prepared.Source = picture.Source;
-        prepared.ColoursUsed = static_cast<std::int32_t>(std::count(shown.begin(), shown.end(), true));
+        prepared.ColoursUsed =
+            static_cast<std::int32_t>(std::count(shown.begin(), shown.end(), true));
         prepared.MeanError = histogram.ShownPixels == 0
                                  ? 0
                                  : 100 * total / static_cast<double>(histogram.ShownPixels);

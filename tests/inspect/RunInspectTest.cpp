@@ -479,18 +479,17 @@ TEST_F(InspectProgram, IndexedRenderKeepsThePaletteOrderAndTheIndices) {
               0);
 
     const test::ProcessResult result =
-        RunInspect({"render", "--tiles", "t.bin", "--tilemap", "m.bin", "--width", "2",
-                    "--palette", "p.bin", "--indexed", "--transparent", "-o", "art.png"},
+        RunInspect({"render", "--tiles", "t.bin", "--tilemap", "m.bin", "--width", "2", "--palette",
+                    "p.bin", "--indexed", "--transparent", "-o", "art.png"},
                    Dir.Path());
     ASSERT_EQ(result.ExitStatus, 0) << result.Err;
     EXPECT_EQ(result.Out, "Rendered 1 tile as 16x8 pixels, indexed in 4 colours, to 'art.png'.\n");
     const Bytes png = test::ReadFileBytes(Dir.File("art.png"));
     const std::optional<Picture> picture = ReadIndexedPng(png);
     ASSERT_TRUE(picture);
-    EXPECT_EQ(picture->Palette, (std::vector<RgbaColor>{{0, 0, 0, 0},
-                                                        {255, 255, 255, 255},
-                                                        {255, 0, 0, 255},
-                                                        {0, 85, 170, 255}}));
+    EXPECT_EQ(picture->Palette,
+              (std::vector<RgbaColor>{
+                  {0, 0, 0, 0}, {255, 255, 255, 255}, {255, 0, 0, 255}, {0, 85, 170, 255}}));
     EXPECT_EQ(picture->Indices, art.Pixels);
 
     ASSERT_EQ(test::RunKestrow({"art.png", "-savetiles", "t2.bin", "-savetilemap", "m2.bin",
@@ -529,43 +528,48 @@ TEST_F(InspectProgram, IndexedRenderKeepsThePaletteOrderAndTheIndices) {
 
 // The editable round trip: an indexed render read back by kestrow-prepare --keep-order converts
 // to the very files it was drawn from, also when its colours first appear out of index order
-// (which kestrow, numbering a PNG's colours as they appear, would renumber). The palette has 16
-// entries, as kestrow-prepare's BMP has.
+// (which kestrow, numbering a PNG's colours as they appear, would renumber), and with a palette
+// of fewer than 16 colours as with a full one.
 TEST_F(InspectProgram, IndexedRenderComesBackThroughKeepOrderToTheSameFiles) {
-    IndexedImage art{16, 8, {{0, 0, 0}, {255, 255, 255}, {255, 0, 0}, {0, 85, 170}}, Bytes(128, 2)};
-    for (std::uint8_t k = 4; k < 16; ++k) {
-        art.Palette.push_back(Color{static_cast<std::uint8_t>(85 * (k % 4)),
-                                    static_cast<std::uint8_t>(85 * (k / 4 - 1)), 255});
-    }
-    for (std::size_t x = 0; x < 8; ++x) {
-        art.Pixels[x] = static_cast<std::uint8_t>(3 - x % 4);
-        art.Pixels[64 + 8 + x] = 1;
-    }
-    test::WriteFileBytes(Dir.File("art.bmp"), test::BuildBmpOf(art));
-    const std::vector<std::string> save = {"-savetiles", "t.bin", "-savetilemap", "m.bin",
-                                           "-savepalette", "p.bin"};
-    std::vector<std::string> args = {"art.bmp"};
-    args.insert(args.end(), save.begin(), save.end());
-    ASSERT_EQ(test::RunKestrow(args, Dir.Path()).ExitStatus, 0);
-    ASSERT_EQ(RunInspect({"render", "--tiles", "t.bin", "--tilemap", "m.bin", "--width", "2",
-                          "--palette", "p.bin", "--indexed", "-o", "art.png"},
-                         Dir.Path())
-                  .ExitStatus,
-              0);
-    const test::ProcessResult prepared = test::RunProgram(
-        KESTROW_PREPARE_BINARY, {"art.png", "-o", "back.bmp", "--keep-order"}, Dir.Path());
-    ASSERT_EQ(prepared.ExitStatus, 0) << prepared.Err;
+    for (const std::uint8_t entries : {std::uint8_t{4}, std::uint8_t{16}}) {
+        SCOPED_TRACE(std::to_string(entries) + " entries");
+        const std::filesystem::path folder = Dir.Path() / std::to_string(entries);
+        std::filesystem::create_directories(folder / "back");
+        IndexedImage art{
+            16, 8, {{0, 0, 0}, {255, 255, 255}, {255, 0, 0}, {0, 85, 170}}, Bytes(128, 2)};
+        for (std::uint8_t k = 4; k < entries; ++k) {
+            art.Palette.push_back(Color{static_cast<std::uint8_t>(85 * (k % 4)),
+                                        static_cast<std::uint8_t>(85 * (k / 4 - 1)), 255});
+        }
+        for (std::size_t x = 0; x < 8; ++x) {
+            art.Pixels[x] = static_cast<std::uint8_t>(3 - x % 4);
+            art.Pixels[64 + 8 + x] = 1;
+        }
+        test::WriteFileBytes((folder / "art.bmp").string(), test::BuildBmpOf(art));
+        const std::vector<std::string> save = {"-savetiles", "t.bin",        "-savetilemap",
+                                               "m.bin",      "-savepalette", "p.bin"};
+        std::vector<std::string> args = {"art.bmp"};
+        args.insert(args.end(), save.begin(), save.end());
+        ASSERT_EQ(test::RunKestrow(args, folder).ExitStatus, 0);
+        ASSERT_EQ(RunInspect({"render", "--tiles", "t.bin", "--tilemap", "m.bin", "--width", "2",
+                              "--palette", "p.bin", "--indexed", "-o", "art.png"},
+                             folder)
+                      .ExitStatus,
+                  0);
+        const test::ProcessResult prepared = test::RunProgram(
+            KESTROW_PREPARE_BINARY, {"art.png", "-o", "back.bmp", "--keep-order"}, folder);
+        ASSERT_EQ(prepared.ExitStatus, 0) << prepared.Err;
 
-    std::filesystem::create_directory(Dir.Path() / "back");
-    args = {"back.bmp"};
-    for (const std::string& word : save) {
-        args.push_back(word.front() == '-' ? word : "back/" + word);
-    }
-    ASSERT_EQ(test::RunKestrow(args, Dir.Path()).ExitStatus, 0);
-    for (const char* name : {"t.bin", "m.bin", "p.bin"}) {
-        EXPECT_EQ(test::ReadFileBytes(Dir.File(std::string("back/") + name)),
-                  test::ReadFileBytes(Dir.File(name)))
-            << name;
+        args = {"back.bmp"};
+        for (const std::string& word : save) {
+            args.push_back(word.front() == '-' ? word : "back/" + word);
+        }
+        ASSERT_EQ(test::RunKestrow(args, folder).ExitStatus, 0);
+        for (const char* name : {"t.bin", "m.bin", "p.bin"}) {
+            EXPECT_EQ(test::ReadFileBytes((folder / "back" / name).string()),
+                      test::ReadFileBytes((folder / name).string()))
+                << name;
+        }
     }
 }
 

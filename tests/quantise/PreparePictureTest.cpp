@@ -444,11 +444,12 @@ TEST(PreparePictures, KeepOrderKeepsEveryEntryUpTo31) {
         IndexedPicture(2, {{0, 0, 0, 0}, Opaque(0, 0, 0)}, {0, 1}),
         IndexedPicture(2, {{255, 0, 255, 0}, Opaque(0, 0, 0)}, {0, 1})};
     const PreparedSet outlined = PreparePictures(sprites2, {"a.png", "b.png"}, options);
-    EXPECT_EQ(outlined.Palette, Padded({{0, 0, 0}, {0, 0, 0}}));
+    EXPECT_EQ(outlined.Palette, (std::vector<Color>{{0, 0, 0}, {0, 0, 0}}));
     EXPECT_EQ(outlined.Pictures[1].Image.Pixels, (std::vector<std::uint8_t>{0, 1}));
-    // A background alone stays at 16 entries.
+    // A background alone keeps as many entries as its own palette holds, so that kestrow saves
+    // as many colours as it came with.
     const PreparedSet alone = PreparePictures({pictures[0]}, {"room.png"}, options);
-    EXPECT_EQ(alone.Palette.size(), 16u);
+    EXPECT_EQ(alone.Palette.size(), 3u);
     // A transparent entry past 0 stays there; the warning can't offer to move it.
     const PreparedSet late = PreparePictures(
         {IndexedPicture(2, {Opaque(0, 0, 0), {0, 255, 0, 0}}, {0, 1})}, {"late.png"}, options);
