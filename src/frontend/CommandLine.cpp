@@ -167,6 +167,12 @@ void ParseArguments(CLI::App& app, std::vector<std::string> args) {
             split.push_back(*arg);
         }
     }
+    // A leading '/' is a path on every system; the library would take it for an option on
+    // Windows, where such options are its default.
+    app.allow_windows_style_options(false);
+    for (CLI::App* command : app.get_subcommands({})) {
+        command->allow_windows_style_options(false);
+    }
     // The library takes the arguments last first.
     std::reverse(split.begin(), split.end());
     app.parse(split);
