@@ -4,12 +4,52 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace kestrow {
 namespace {
 
+// The n-th root of a positive value by Newton's steps from basic arithmetic alone, so that every
+// system gives the same bits: the C libraries' pow and cbrt differ in the last one, and a colour
+// choice that hangs on a tie would then differ between systems. The exponent is split off
+// exactly, leaving a mantissa in [1, 2^n) whose root lies in [1, 2); the steps start above it.
+double RootOf(double value, int n, int steps) {
+    int exponent = 0;
+    double mantissa = 2.0 * std::frexp(value, &exponent);
+    exponent -= 1;
+    int rest = exponent % n;
+    if (rest < 0) {
+        rest += n;
+    }
+    mantissa = std::ldexp(mantissa, rest);
+    exponent -= rest;
+    double root = 2.0;
+    for (int step = 0; step < steps; ++step) {
+        double power = 1.0;
+        for (int k = 1; k < n; ++k) {
+            power *= root;
+        }
+        root -= (power * root - mantissa) / (n * power);
+    }
+    return std::ldexp(root, exponent / n);
+}
+
+float CubeRoot(float value) {
+    if (value == 0.0f) {
+        return 0.0f;
+    }
+    const double root = RootOf(std::abs(static_cast<double>(value)), 3, 7);
+    return static_cast<float>(value < 0.0f ? -root : root);
+}
+
 float DecodeSrgb(float value) {
-    return value <= 0.04045f ? value / 12.92f : std::pow((value + 0.055f) / 1.055f, 2.4f);
+    if (value <= 0.04045f) {
+        return value / 12.92f;
+    }
+    // x^2.4 = x^2 * (x^2)^(1/5)
+    const double base = (static_cast<double>(value) + 0.055) / 1.055;
+    const double square = base * base;
+    return static_cast<float>(square * RootOf(square, 5, 64));
 }
 
 float EncodeSrgb(float value) {
@@ -40,9 +80,9 @@ LinearRgb ToLinear(const Color& colour) {
 }
 
 Lab LinearToOklab(const LinearRgb& c) {
-    const float l = std::cbrt(0.4122214708f * c.R + 0.5363325363f * c.G + 0.0514459929f * c.B);
-    const float m = std::cbrt(0.2119034982f * c.R + 0.6806995451f * c.G + 0.1073969566f * c.B);
-    const float s = std::cbrt(0.0883024619f * c.R + 0.2817188376f * c.G + 0.6299787005f * c.B);
+    const float l = CubeRoot(0.4122214708f * c.R + 0.5363325363f * c.G + 0.0514459929f * c.B);
+    const float m = CubeRoot(0.2119034982f * c.R + 0.6806995451f * c.G + 0.1073969566f * c.B);
+    const float s = CubeRoot(0.0883024619f * c.R + 0.2817188376f * c.G + 0.6299787005f * c.B);
     return Lab{0.2104542553f * l + 0.7936177850f * m - 0.0040720468f * s,
                1.9779984951f * l - 2.4285922050f * m + 0.4505937099f * s,
                0.0259040371f * l + 0.7827717662f * m - 0.8086757660f * s};
