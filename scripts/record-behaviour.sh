@@ -367,6 +367,17 @@ table_case() {
     emit "$id"
 }
 
+# A table case of one program: program_case <dir> <program> <name> [@full|@merged] <arguments>...
+program_case() {
+    local dir=$1 program=$2 name=$3
+    shift 3
+    if [[ ${1:-} == @* ]]; then
+        table_case "$dir" "$name" "$1" "$program" "${@:2}"
+    else
+        table_case "$dir" "$name" "$program" "$@"
+    fi
+}
+
 # Sets "passed" to the pictures whose recorded case DIR/IMAGE/NAME ended its first step with
 # status 0 (for the cases built after the first pass).
 declare -A passed=()
@@ -603,13 +614,7 @@ check_sets=(
 )
 
 icli() { # icli <name> [@full|@merged] <arguments after kestrow-inspect>...
-    local name=$1
-    shift
-    if [[ ${1:-} == @* ]]; then
-        table_case inspect-cli "$name" "$1" kestrow-inspect "${@:2}"
-    else
-        table_case inspect-cli "$name" kestrow-inspect "$@"
-    fi
+    program_case inspect-cli kestrow-inspect "$@"
 }
 
 cases_kestrow_inspect() {
@@ -1022,13 +1027,7 @@ cases_kestrow_bank() {
     emit bank-cli/00-fixtures
     local F=../in/fix-bank S2=../in/gen/bmp4-sprites-32x48.bmp D=../in/gen/bmp4-4col-100x50.bmp
     bcli() { # bcli <name> [@full|@merged] <arguments after kestrow-bank>...
-        local name=$1
-        shift
-        if [[ ${1:-} == @* ]]; then
-            table_case bank-cli "$name" "$1" kestrow-bank "${@:2}"
-        else
-            table_case bank-cli "$name" kestrow-bank "$@"
-        fi
+        program_case bank-cli kestrow-bank "$@"
     }
     bcli no-arguments
     bcli help --help
@@ -1297,13 +1296,7 @@ cases_kestrow_prepare() {
     local P=../in/gen RGB=../in/gen/png-rgb-17col-64x64.png A=../in/gen/png-rgba-alpha-32x32.png
     local T=../in/gen/png-p4-trns3-24x16.png
     pcli() { # pcli <name> [@full|@merged] <arguments after kestrow-prepare>...
-        local name=$1
-        shift
-        if [[ ${1:-} == @* ]]; then
-            table_case prepare-cli "$name" "$1" kestrow-prepare "${@:2}"
-        else
-            table_case prepare-cli "$name" kestrow-prepare "$@"
-        fi
+        program_case prepare-cli kestrow-prepare "$@"
     }
     pcli no-arguments
     pcli help --help
