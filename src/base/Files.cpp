@@ -20,6 +20,10 @@ namespace fs = std::filesystem;
 // Reads are done in pieces of this size, so a size reported for something that is not a regular
 // file (a directory, say) is never allocated before bytes actually arrive.
 constexpr std::size_t ReadChunkSize = std::size_t{1} << 20;
+// The first piece of a file that reports its size is smaller: the buffer it is read into is given
+// up for one of the whole size once it has arrived, and fresh memory costs a page fault for every
+// 4 KiB first written.
+constexpr std::size_t FirstPieceSize = std::size_t{64} << 10;
 
 // Reads what the file has, up to `size` bytes: fewer only at its end (0 there), -1 on failure.
 std::int64_t ReadUpTo(SystemFile& file, std::uint8_t* data, std::size_t size) {
@@ -108,12 +112,12 @@ Bytes ReadWholeFile(const std::string& path) {
         const std::size_t done = bytes.size();
         std::size_t chunk = ReadChunkSize;
         if (size && *size > done) {
-            chunk = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, *size - done));
-            if (done == ReadChunkSize) {
-                // Bytes did arrive, so the size is a real one: read the rest in place instead of
-                // growing (and copying) the buffer piece by piece.
-                ReserveLarge(bytes, static_cast<std::size_t>(*size));
-            }
+            chunk = static_cast<std::size_t>(
+                std::min<std::uint64_t>(done == 0 ? FirstPieceSize : chunk, *size - done));
+            // The room always includes the one byte more read at the end below, so that the
+            // buffer is never grown (and copied) for it. The first piece gets room for itself;
+            // after it, bytes did arrive, so the size is a real one and the rest is read in place.
+            ReserveLarge(bytes, done == 0 ? chunk + 1 : static_cast<std::size_t>(*size) + 1);
         } else if (size && *size == done) {
             // At the reported end, one byte more says whether it is the end (a folder reports
             // a size of 0 and fails only here).

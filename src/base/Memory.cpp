@@ -1,6 +1,7 @@
 #include "base/Memory.hpp"
 
 #include <cstdint>
+#include <cstdlib>
 #ifdef __linux__
 #include <malloc.h>
 #include <sys/mman.h>
@@ -18,10 +19,13 @@ constexpr std::size_t HugePageSize = std::size_t{2} << 20;
 // (MADV_COLLAPSE, Linux 6.1 on; the C library's headers do not name it yet).
 constexpr int CollapseAdvice = 25;
 
+// The heap's range before its first 2 MiB boundary, held for the whole run (see below).
+void* volatile HeapStart = nullptr;
+
 } // namespace
 
 void AdviseHugePages(void* data, std::size_t size) {
-    if (data == nullptr || size < HugePageSize / 2) {
+    if (data == nullptr || size < HugePageSize / 8) {
         return;
     }
     // A 2 MiB page backs an aligned 2 MiB range only when all of the range is advised, so the
@@ -45,6 +49,19 @@ void KeepFreedMemoryForReuse() {
     // The heap grows with 4 MiB to spare, so that a buffer at its top ends inside it and the
     // 2 MiB pages asked for that buffer's last bytes can be given.
     ::mallopt(M_TOP_PAD, 4 << 20);
+    // The heap begins wherever the system put it, seldom on a 2 MiB boundary, so its range up to
+    // the first one can never be a 2 MiB page, and a large buffer placed there would fill it 4 KiB
+    // at a time. What is left of that range is taken by one block, held for the whole run and
+    // never written past its bookkeeping, so that every later allocation lies past the boundary.
+    void* probe = std::malloc(1);
+    const auto at = reinterpret_cast<std::uintptr_t>(probe);
+    std::free(probe);
+    const std::size_t toBoundary = (HugePageSize - at % HugePageSize) % HugePageSize;
+    constexpr std::size_t ChunkOverhead = 64;
+    if (toBoundary > 2 * ChunkOverhead) {
+        // Kept for the whole run; only its first bytes are ever written.
+        HeapStart = std::malloc(toBoundary - ChunkOverhead);
+    }
 }
 
 #else

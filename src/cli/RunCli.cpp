@@ -243,14 +243,24 @@ int RunConversion(const ParsedArgs& args) {
         }
     }
     if (args.SaveTilemap) {
+        // The encoder's refusals (a map of more than 512 tiles, most often) are asked for before
+        // it runs rather than caught from it: the first exception a run throws costs about 2 ms,
+        // as long as converting a whole screen.
+        std::optional<std::string> failure;
         try {
             CheckNotOverwriting(args.TilemapPath, source);
-            SaveTilemapBin(args.TilemapPath, tileSet.Tilemap, tileSet.TilesWide, args.TilemapFormat,
-                           extraction.TileOffset);
-            PrintProgress("Saved tilemap (%s) to '%s'.\n",
-                          CompressionFormatName(args.TilemapFormat), args.TilemapPath.c_str());
+            failure = TilemapRefusal(tileSet.Tilemap, args.TilemapFormat, extraction.TileOffset);
+            if (!failure) {
+                SaveTilemapBin(args.TilemapPath, tileSet.Tilemap, tileSet.TilesWide,
+                               args.TilemapFormat, extraction.TileOffset);
+                PrintProgress("Saved tilemap (%s) to '%s'.\n",
+                              CompressionFormatName(args.TilemapFormat), args.TilemapPath.c_str());
+            }
         } catch (const std::exception& error) {
-            PrintError("Couldn't save tilemap: %s\n", error.what());
+            failure = error.what();
+        }
+        if (failure) {
+            PrintError("Couldn't save tilemap: %s\n", failure->c_str());
             succeeded = false;
         }
     }

@@ -8,6 +8,7 @@
 #include "image/StbImage.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -143,20 +144,69 @@ std::uint32_t ColourKey(const std::uint8_t* pixel) {
     return word & RgbBytes;
 }
 
-// Writes the palette indices of pixels `start` onwards while each pixel's colour is in its home
-// slot, and returns where it stopped: at `end`, or at a pixel whose colour needs the slower
-// lookup. A loop that never leaves for the slower lookup keeps everything it needs in registers.
-std::size_t IndexKnownColours(const ColourIndex& index, const std::uint8_t* rgba, std::uint8_t* out,
-                              std::size_t start, std::size_t end) {
-    const ColourSlot* slots = index.Slots.data();
+// The palette index of one pixel: from its colour's home slot, or by the slower lookup.
+std::uint8_t IndexOfPixel(ColourIndex& index, std::vector<Color>& palette, std::uint32_t key,
+                          std::int32_t limit) {
+    const ColourSlot& home = index.Slots[HomeSlot(index, key)];
+    return home.Key == key ? home.Index : IndexOfColour(index, palette, key, limit);
+}
+
+// Two neighbouring pixels as one key: their eight bytes with the alpha bytes masked off.
+constexpr std::uint64_t PairBytes = (std::uint64_t{RgbBytes} << 32) | RgbBytes;
+constexpr std::uint64_t NoPair = ~PairBytes;
+
+std::uint64_t PairKey(const std::uint8_t* pixels) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, pixels, 8);
+    return word & PairBytes;
+}
+
+struct PairSlot {
+    std::uint64_t Key = NoPair;
+    std::array<std::uint8_t, 2> Indices{};
+};
+
+// The pair index: the palette indices of two neighbouring pixels at once, so that numbering
+// takes one lookup for every two pixels. A pair is only ever looked for in its home slot; one
+// whose home slot another pair holds is numbered pixel by pixel each time. A picture of 16
+// colours has at most 256 pairs, which 2048 slots (32 KiB) hold with few of them away from
+// home; pictures of many colours fill it and number the rest pixel by pixel.
+constexpr int PairSlotBits = 11;
+
+struct PairIndex {
+    std::vector<PairSlot> Slots = std::vector<PairSlot>(std::size_t{1} << PairSlotBits);
+};
+
+std::size_t HomeSlot(const PairIndex&, std::uint64_t key) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - PairSlotBits));
+}
+
+// Writes the palette indices of pixels `start` onwards, two at a time, while each pair is in its
+// home slot, and returns where it stopped: at the last pair before `end`, or at a pair that needs
+// the slower lookup. A loop that never leaves for the slower lookup keeps everything it needs in
+// registers.
+std::size_t IndexKnownPairs(const PairIndex& pairs, const std::uint8_t* rgba, std::uint8_t* out,
+                            std::size_t start, std::size_t end) {
+    const PairSlot* slots = pairs.Slots.data();
     std::size_t i = start;
-    for (; i < end; ++i) {
-        const std::uint32_t key = ColourKey(rgba + 4 * i);
-        const ColourSlot& home = slots[HomeSlot(index, key)];
+    for (; i + 4 <= end; i += 4) {
+        const std::uint64_t left = PairKey(rgba + 4 * i);
+        const std::uint64_t right = PairKey(rgba + 4 * i + 8);
+        const PairSlot& leftHome = slots[HomeSlot(pairs, left)];
+        const PairSlot& rightHome = slots[HomeSlot(pairs, right)];
+        if (((leftHome.Key ^ left) | (rightHome.Key ^ right)) != 0) {
+            break;
+        }
+        std::memcpy(out + i, leftHome.Indices.data(), 2);
+        std::memcpy(out + i + 2, rightHome.Indices.data(), 2);
+    }
+    for (; i + 2 <= end; i += 2) {
+        const std::uint64_t key = PairKey(rgba + 4 * i);
+        const PairSlot& home = slots[HomeSlot(pairs, key)];
         if (home.Key != key) {
             break;
         }
-        out[i] = home.Index;
+        std::memcpy(out + i, home.Indices.data(), 2);
     }
     return i;
 }
@@ -236,14 +286,26 @@ IndexedImage NumberColours(const DecodedRgba& decoded, std::int32_t maxColours) 
     ReserveLarge(image.Pixels, pixelCount);
 
     ColourIndex index(limit);
+    PairIndex pairs;
     const std::uint8_t* rgba = decoded.Pixels.get();
     for (std::size_t start = 0; start < pixelCount; start += PixelsPerChunk) {
         const std::size_t end = std::min(pixelCount, start + PixelsPerChunk);
         image.Pixels.resize(end);
         std::uint8_t* out = image.Pixels.data();
-        for (std::size_t i = IndexKnownColours(index, rgba, out, start, end); i < end;
-             i = IndexKnownColours(index, rgba, out, i + 1, end)) {
-            out[i] = IndexOfColour(index, image.Palette, ColourKey(rgba + 4 * i), limit);
+        for (std::size_t i = IndexKnownPairs(pairs, rgba, out, start, end); i < end;
+             i = IndexKnownPairs(pairs, rgba, out, i + 2, end)) {
+            // A pair away from its home slot, or the picture's last pixel alone; the left pixel
+            // is numbered first, so that new colours keep their order of appearance.
+            out[i] = IndexOfPixel(index, image.Palette, ColourKey(rgba + 4 * i), limit);
+            if (i + 1 == end) {
+                break;
+            }
+            out[i + 1] = IndexOfPixel(index, image.Palette, ColourKey(rgba + 4 * i + 4), limit);
+            const std::uint64_t key = PairKey(rgba + 4 * i);
+            PairSlot& home = pairs.Slots[HomeSlot(pairs, key)];
+            if (home.Key == NoPair) {
+                home = PairSlot{key, {out[i], out[i + 1]}};
+            }
         }
     }
     return image;

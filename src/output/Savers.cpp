@@ -56,16 +56,23 @@ std::vector<std::uint8_t> EncodeTilesBin(const std::vector<Tile>& tiles, Compres
     return encode(Flatten(tiles, PackTilePlanar));
 }
 
+std::optional<std::string> TilemapRefusal(const std::vector<TilemapEntry>& tilemap,
+                                          CompressionFormat format, std::int32_t tileOffset) {
+    if (!SupportsTilemap(format)) {
+        return std::string(CompressionFormatName(format)) + " doesn't support tilemap data.";
+    }
+    // Every index is range-tested, with or without an offset: a word keeps only 9 bits of it, and
+    // a map naming tile 512 as tile 0 would show the wrong tiles without a word of warning.
+    return TileIndexRangeRefusal(tilemap, tileOffset);
+}
+
 std::vector<std::uint8_t> EncodeTilemapBin(const std::vector<TilemapEntry>& tilemap,
                                            std::int32_t tilesWide, CompressionFormat format,
                                            std::int32_t tileOffset, Encoding encoding) {
-    if (!SupportsTilemap(format)) {
-        throw std::runtime_error(std::string(CompressionFormatName(format)) +
-                                 " doesn't support tilemap data.");
+    if (const std::optional<std::string> refusal = TilemapRefusal(tilemap, format, tileOffset)) {
+        throw std::runtime_error(*refusal);
     }
     // The word stream is built from the offset indices, so compressed tilemaps carry them too.
-    // Every index is range-tested, with or without an offset: a word keeps only 9 bits of it, and
-    // a map naming tile 512 as tile 0 would show the wrong tiles without a word of warning.
     const Bytes words = Flatten(OffsetTilemapTileIndices(tilemap, tileOffset), PackTilemapEntry);
     const TilemapCodec& codec = FindCompressionFormat(format)->Tilemap;
     const auto encode =

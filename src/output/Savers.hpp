@@ -6,6 +6,7 @@
 #include "tiles/TileSet.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,11 @@ std::vector<std::uint8_t> EncodeTilemapBin(const std::vector<TilemapEntry>& tile
                                            std::int32_t tilesWide, CompressionFormat format,
                                            std::int32_t tileOffset,
                                            Encoding encoding = Encoding::Default);
+
+// Why EncodeTilemapBin would refuse the tilemap before encoding it (the format holds no tilemaps,
+// or the offset moves a tile index out of the 9-bit range), in its words; none when it would not.
+std::optional<std::string> TilemapRefusal(const std::vector<TilemapEntry>& tilemap,
+                                          CompressionFormat format, std::int32_t tileOffset);
 
 // Encode the tiles (or the tilemap, after the tile offset) in the given format and write the
 // complete file in one piece. Every refusal happens before the file is opened. Throws

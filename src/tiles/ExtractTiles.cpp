@@ -145,19 +145,22 @@ void StoreBlock(std::vector<Tile>& tiles, const std::array<std::uint64_t, Rows>&
     }
 }
 
-// Whether stored block `block` equals the given rows drawn with the given flips.
+// Whether stored block `block` equals the given rows drawn with the given flips. The flips are
+// applied by arithmetic rather than by branches: which variant is tried differs from block to
+// block in no order a processor could guess.
 template <std::size_t Rows>
 bool BlockHolds(const std::vector<Tile>& tiles, std::size_t block,
                 const std::array<std::uint64_t, Rows>& rows, bool hFlip, bool vFlip) {
-    std::array<std::uint64_t, Rows> stored;
-    ReadStoredBlock(tiles, block, stored);
+    static_assert((Rows & (Rows - 1)) == 0, "row Rows - 1 - r is row r ^ (Rows - 1)");
+    const std::size_t flipRow = vFlip ? Rows - 1 : 0;
+    std::uint64_t differ = 0;
     for (std::size_t row = 0; row < Rows; ++row) {
-        const std::uint64_t word = rows[vFlip ? Rows - 1 - row : row];
-        if (stored[row] != (hFlip ? ReverseBytes(word) : word)) {
-            return false;
-        }
+        std::uint64_t stored = 0;
+        std::memcpy(&stored, tiles[block * (Rows / 8) + row / 8].Pixels.data() + 8 * (row % 8), 8);
+        const std::uint64_t word = rows[row ^ flipRow];
+        differ |= stored ^ (hFlip ? ReverseBytes(word) : word);
     }
-    return true;
+    return differ == 0;
 }
 
 // The duplicate index: a hash table from block contents to block number (block k is stored as
@@ -244,10 +247,15 @@ struct Match {
 // equals decides, and among equal stored blocks the first stored. Equal contents share a probe
 // sequence, in which the earlier block always stands first (slots are never freed, and a
 // rebuild places blocks in order), so the first slot holding a variant names the first block.
+//
+// A block found as a mirror variant can only be displaced by another stored block that is equal
+// to it or its mirror image. `noTwins` says that no two stored blocks are (which holds unless
+// known tiles brought some along: extraction never stores a block that repeats one stored), and
+// the first block found is then the answer.
 template <std::size_t Rows>
 Match FindBlock(const BlockIndex& index, const std::vector<Tile>& tiles,
-                const std::array<std::uint64_t, Rows>& rows, const BlockHashes& hashes,
-                bool mirror) {
+                const std::array<std::uint64_t, Rows>& rows, const BlockHashes& hashes, bool mirror,
+                bool noTwins) {
     const std::uint32_t variantBits[] = {
         static_cast<std::uint32_t>(hashes.Exact), static_cast<std::uint32_t>(hashes.LeftRight),
         static_cast<std::uint32_t>(hashes.TopBottom), static_cast<std::uint32_t>(hashes.Both)};
@@ -274,6 +282,9 @@ Match FindBlock(const BlockIndex& index, const std::vector<Tile>& tiles,
                 match = Match{static_cast<std::int64_t>(block), hFlip, vFlip};
                 break;
             }
+        }
+        if (noTwins && match.Block >= 0) {
+            return match;
         }
     }
 }
@@ -310,6 +321,7 @@ TileSet ExtractBlocks(std::vector<Tile> knownTiles, const IndexedImage& image,
     // whole cells): memory pages are taken as tiles are written, and the list never moves.
     ReserveLarge(set.Tiles, set.Tiles.size() + cells * tilesPerBlock);
     BlockIndex index;
+    bool noTwins = true;
     if (removeDuplicates) {
         ReserveLarge(index.Blocks, knownBlocks + cells);
         ResizeIndex(index, InitialIndexSizeLog2);
@@ -317,7 +329,10 @@ TileSet ExtractBlocks(std::vector<Tile> knownTiles, const IndexedImage& image,
         Pixels known;
         for (std::size_t block = 0; block < knownBlocks; ++block) {
             ReadStoredBlock(set.Tiles, block, known);
-            AddBlock(index, PixelsHash{}(known, withMirrors), withMirrors);
+            const BlockHashes hashes = PixelsHash{}(known, withMirrors);
+            noTwins =
+                noTwins && FindBlock(index, set.Tiles, known, hashes, withMirrors, false).Block < 0;
+            AddBlock(index, hashes, withMirrors);
         }
     }
 
@@ -346,7 +361,7 @@ TileSet ExtractBlocks(std::vector<Tile> knownTiles, const IndexedImage& image,
                     TilemapEntry{0, false, false, spritePalette, inFrontOfSprites});
                 if (removeDuplicates) {
                     const Match match =
-                        FindBlock(index, set.Tiles, block.Rows, block.Hashes, withMirrors);
+                        FindBlock(index, set.Tiles, block.Rows, block.Hashes, withMirrors, noTwins);
                     if (match.Block >= 0) {
                         entry.TileIndex = static_cast<std::int32_t>(match.Block * tilesPerBlock);
                         entry.HFlip = match.HFlip;

@@ -39,20 +39,29 @@ std::vector<TilemapEntry> UnpackTilemapWords(const Bytes& words) {
     return entries;
 }
 
-std::vector<TilemapEntry> OffsetTilemapTileIndices(const std::vector<TilemapEntry>& tilemap,
-                                                   std::int32_t offset) {
-    std::vector<TilemapEntry> moved = tilemap;
-    for (TilemapEntry& entry : moved) {
+std::optional<std::string> TileIndexRangeRefusal(const std::vector<TilemapEntry>& tilemap,
+                                                 std::int32_t offset) {
+    for (const TilemapEntry& entry : tilemap) {
         // Summed in 64 bits so that a sum beyond the 32-bit range is refused, and reported with
         // its true value, like any other.
         const std::int64_t sum = static_cast<std::int64_t>(entry.TileIndex) + offset;
         if (sum < 0 || sum > 511) {
-            throw std::runtime_error(
-                "Tile index " + std::to_string(entry.TileIndex) + " + offset " +
-                std::to_string(offset) + " = " + std::to_string(sum) +
-                ", which doesn't fit in the tilemap's 9-bit tile index field (0-511).");
+            return "Tile index " + std::to_string(entry.TileIndex) + " + offset " +
+                   std::to_string(offset) + " = " + std::to_string(sum) +
+                   ", which doesn't fit in the tilemap's 9-bit tile index field (0-511).";
         }
-        entry.TileIndex = static_cast<std::int32_t>(sum);
+    }
+    return std::nullopt;
+}
+
+std::vector<TilemapEntry> OffsetTilemapTileIndices(const std::vector<TilemapEntry>& tilemap,
+                                                   std::int32_t offset) {
+    if (const std::optional<std::string> refusal = TileIndexRangeRefusal(tilemap, offset)) {
+        throw std::runtime_error(*refusal);
+    }
+    std::vector<TilemapEntry> moved = tilemap;
+    for (TilemapEntry& entry : moved) {
+        entry.TileIndex += offset;
     }
     return moved;
 }

@@ -8,7 +8,6 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <sys/resource.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <thread>
@@ -149,6 +148,23 @@ TEST(ReadWholeFile, ReadsPipesToTheirEnd) {
     EXPECT_EQ(got, sent);
 }
 #endif
+
+// A file that reports its size is read in a first piece and then in place; every size around
+// the pieces' edges comes back whole.
+TEST(ReadWholeFile, ReadsRegularFilesOfEverySize) {
+    test::ScratchDir dir;
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{65535},
+                                   std::size_t{65536}, std::size_t{65537}, std::size_t{1} << 20,
+                                   (std::size_t{1} << 20) + 65537, (std::size_t{3} << 20) + 7}) {
+        test::Bytes bytes(size);
+        for (std::size_t i = 0; i < size; ++i) {
+            bytes[i] = static_cast<std::uint8_t>(i * 13 + i / 509);
+        }
+        const std::string path = dir.File("file-" + std::to_string(size) + ".bin");
+        test::WriteFileBytes(path, bytes);
+        EXPECT_EQ(ReadWholeFile(path), bytes) << size << " bytes";
+    }
+}
 
 TEST(ReadWholeFile, ReportsFilesItCannotOpenOrRead) {
     test::ScratchDir dir;

@@ -313,6 +313,15 @@ TEST(LoadImageDecoded, NumbersColoursInOrderOfFirstAppearance) {
          {0, 0, 1}},
         {"exactly 16 colours", 16, 1, ToRgba(DistinctColours(16)), 16, DistinctColours(16),
          CountUpTo(16)},
+        // Pixels are looked up two at a time: a new colour on the right of a known one, a pair
+        // seen before, and an odd pixel at the end.
+        {"new colours on either side of a pair",
+         7,
+         1,
+         ToRgba({a, b, a, b, c5, a, white}),
+         16,
+         {a, b, c5, white},
+         {0, 1, 0, 1, 2, 0, 3}},
         // A limit above 256 is held at 256: that many one-byte indices exist.
         {"256 colours under a limit of 1000", 16, 16, ToRgba(DistinctColours(256)), 1000,
          DistinctColours(256), CountUpTo(256)},
@@ -343,8 +352,9 @@ TEST(LoadImageDecoded, NumbersManyColoursInOrderOfFirstAppearance) {
                               : k % 3 == 1 ? Color{0, level, 0}
                                            : Color{0, 0, level});
         }
-        const std::int32_t width = 61;
-        const std::int32_t height = 53;
+        // An odd number of pixels, more than one piece of the index image.
+        const std::int32_t width = 181;
+        const std::int32_t height = 97;
         std::vector<std::uint8_t> rgba;
         std::vector<Color> palette;
         std::vector<std::uint8_t> pixels;
@@ -398,6 +408,12 @@ TEST(LoadImageDecoded, RefusesMoreColoursThanTheLimit) {
         SavePngRgba(path, c.Width, c.Height, ToRgba(DistinctColours(c.Colours)));
         EXPECT_EQ(LoadErrorOf(path, c.MaxColours), c.Message) << c.Name;
     }
+    // Pixels are looked up two at a time; the 17th colour on the right of a pair is refused too.
+    std::vector<Color> colours = DistinctColours(17);
+    colours.insert(colours.begin() + 16, colours[0]);
+    test::ScratchDir dir;
+    SavePngRgba(dir.File("in.png"), 18, 1, ToRgba(colours));
+    EXPECT_EQ(LoadErrorOf(dir.File("in.png")), TooManyColours("16"));
 }
 
 // A 2x1 GIF: global table of two colours (red, blue), one image whose LZW data (minimum code

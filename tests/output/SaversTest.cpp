@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace kestrow {
 namespace {
@@ -158,6 +160,29 @@ TEST_F(Savers, RefuseBeforeTouchingTheFile) {
         }
         EXPECT_EQ(test::ReadFileBytes(existing), (Bytes{1, 2, 3})) << c.Message;
         EXPECT_FALSE(std::filesystem::exists(fresh)) << c.Message;
+    }
+}
+
+// kestrow asks for the refusal instead of catching it; both must say the same.
+TEST_F(Savers, TilemapRefusalIsWhatTheEncoderRefuses) {
+    const struct {
+        CompressionFormat Format;
+        std::int32_t Offset;
+    } cases[] = {
+        {CompressionFormat::Uncompressed, 0}, {CompressionFormat::Stm, 509},
+        {CompressionFormat::PsGaiden, 0},     {CompressionFormat::Uncompressed, 510},
+        {CompressionFormat::Zx7, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CompressionFormatName(c.Format) + std::string(", offset ") +
+                     std::to_string(c.Offset));
+        const std::optional<std::string> refusal = TilemapRefusal(SmallMap, c.Format, c.Offset);
+        try {
+            EncodeTilemapBin(SmallMap, 2, c.Format, c.Offset);
+            EXPECT_EQ(refusal, std::nullopt);
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(refusal, std::string(error.what()));
+        }
     }
 }
 

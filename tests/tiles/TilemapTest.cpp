@@ -63,6 +63,7 @@ TEST(OffsetTilemapTileIndices, MovesEveryIndexWithinTheNineBitRange) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(OffsetTilemapTileIndices(c.Tilemap, c.Offset), c.Moved) << "offset " << c.Offset;
+        EXPECT_EQ(TileIndexRangeRefusal(c.Tilemap, c.Offset), std::nullopt);
     }
 }
 
@@ -84,6 +85,7 @@ TEST(OffsetTilemapTileIndices, RefusesTheFirstIndexThatLeavesTheRange) {
          "Tile index -10 + offset -2147483648 = -2147483658" + tail},
     };
     for (const auto& c : cases) {
+        EXPECT_EQ(TileIndexRangeRefusal(c.Tilemap, c.Offset), c.Message);
         try {
             OffsetTilemapTileIndices(c.Tilemap, c.Offset);
             ADD_FAILURE() << "no error for " << c.Message;
