@@ -161,20 +161,19 @@ std::uint64_t PairKey(const std::uint8_t* pixels) {
     return word & PairBytes;
 }
 
-struct PairSlot {
-    std::uint64_t Key = NoPair;
-    std::array<std::uint8_t, 2> Indices{};
-};
-
 // The pair index: the palette indices of two neighbouring pixels at once, so that numbering
 // takes one lookup for every two pixels. A pair is only ever looked for in its home slot; one
 // whose home slot another pair holds is numbered pixel by pixel each time. A picture of 16
-// colours has at most 256 pairs, which 2048 slots (32 KiB) hold with few of them away from
-// home; pictures of many colours fill it and number the rest pixel by pixel.
+// colours has at most 256 pairs, which 2048 slots hold with few of them away from home; pictures
+// of many colours fill it and number the rest pixel by pixel. Keys and indices lie in two tables
+// (20 KiB in all), so that a slot's number addresses both without arithmetic.
 constexpr int PairSlotBits = 11;
+constexpr std::size_t PairSlots = std::size_t{1} << PairSlotBits;
 
 struct PairIndex {
-    std::vector<PairSlot> Slots = std::vector<PairSlot>(std::size_t{1} << PairSlotBits);
+    std::vector<std::uint64_t> Keys = std::vector<std::uint64_t>(PairSlots, NoPair);
+    std::vector<std::array<std::uint8_t, 2>> Indices =
+        std::vector<std::array<std::uint8_t, 2>>(PairSlots);
 };
 
 std::size_t HomeSlot(const PairIndex&, std::uint64_t key) {
@@ -187,26 +186,27 @@ std::size_t HomeSlot(const PairIndex&, std::uint64_t key) {
 // registers.
 std::size_t IndexKnownPairs(const PairIndex& pairs, const std::uint8_t* rgba, std::uint8_t* out,
                             std::size_t start, std::size_t end) {
-    const PairSlot* slots = pairs.Slots.data();
+    const std::uint64_t* keys = pairs.Keys.data();
+    const std::array<std::uint8_t, 2>* indices = pairs.Indices.data();
     std::size_t i = start;
     for (; i + 4 <= end; i += 4) {
         const std::uint64_t left = PairKey(rgba + 4 * i);
         const std::uint64_t right = PairKey(rgba + 4 * i + 8);
-        const PairSlot& leftHome = slots[HomeSlot(pairs, left)];
-        const PairSlot& rightHome = slots[HomeSlot(pairs, right)];
-        if (((leftHome.Key ^ left) | (rightHome.Key ^ right)) != 0) {
+        const std::size_t leftHome = HomeSlot(pairs, left);
+        const std::size_t rightHome = HomeSlot(pairs, right);
+        if (((keys[leftHome] ^ left) | (keys[rightHome] ^ right)) != 0) {
             break;
         }
-        std::memcpy(out + i, leftHome.Indices.data(), 2);
-        std::memcpy(out + i + 2, rightHome.Indices.data(), 2);
+        std::memcpy(out + i, indices[leftHome].data(), 2);
+        std::memcpy(out + i + 2, indices[rightHome].data(), 2);
     }
     for (; i + 2 <= end; i += 2) {
         const std::uint64_t key = PairKey(rgba + 4 * i);
-        const PairSlot& home = slots[HomeSlot(pairs, key)];
-        if (home.Key != key) {
+        const std::size_t home = HomeSlot(pairs, key);
+        if (keys[home] != key) {
             break;
         }
-        std::memcpy(out + i, home.Indices.data(), 2);
+        std::memcpy(out + i, indices[home].data(), 2);
     }
     return i;
 }
@@ -302,9 +302,10 @@ IndexedImage NumberColours(const DecodedRgba& decoded, std::int32_t maxColours) 
             }
             out[i + 1] = IndexOfPixel(index, image.Palette, ColourKey(rgba + 4 * i + 4), limit);
             const std::uint64_t key = PairKey(rgba + 4 * i);
-            PairSlot& home = pairs.Slots[HomeSlot(pairs, key)];
-            if (home.Key == NoPair) {
-                home = PairSlot{key, {out[i], out[i + 1]}};
+            const std::size_t home = HomeSlot(pairs, key);
+            if (pairs.Keys[home] == NoPair) {
+                pairs.Keys[home] = key;
+                pairs.Indices[home] = {out[i], out[i + 1]};
             }
         }
     }

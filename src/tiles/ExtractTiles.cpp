@@ -28,21 +28,27 @@ std::uint64_t ReverseBytes(std::uint64_t word) {
     return __builtin_bswap64(word);
 }
 
-// The hashes of a block and of its three mirror variants. They only spread keys over the index;
+// What the duplicate index keeps of a block's contents. They only spread keys over the index;
 // no output depends on them.
 struct BlockHashes {
-    std::uint64_t Exact = 0;
-    std::uint64_t LeftRight = 0;
-    std::uint64_t TopBottom = 0;
-    std::uint64_t Both = 0;
+    // Places the block in the index: with mirror variants, the same for a block and for each of
+    // its mirror images, so that one probe sequence serves all four lookups.
+    std::uint64_t Home = 0;
+    // 32 bits of each variant's own hash (exact, left-right, top-bottom, both), which settle
+    // almost every probe without touching the stored tiles.
+    std::array<std::uint32_t, 4> Variants{};
 };
 
-// A variant's hash is its row words read as the digits of a number in this base (modulo
-// 2^64), mixed.
+// A variant's hash is its row words read as the digits of a number in this base (modulo 2^64).
+// The high half of the last product depends on every bit of every row, so it tells variants
+// apart as it is; the home is the variants' sum, mixed.
 constexpr std::uint64_t HashBase = 0x9E3779B97F4A7C15ull;
 
-// Spreads every bit of a sum over the whole word, high bits (the slot) and low bits (the
-// bits kept in the slot) alike.
+std::uint32_t HighHalf(std::uint64_t sum) {
+    return static_cast<std::uint32_t>(sum >> 32);
+}
+
+// Spreads every bit of a sum over the whole word, high bits (the slot) and low bits alike.
 std::uint64_t MixHash(std::uint64_t sum) {
     sum ^= sum >> 32;
     sum *= 0xD6E8FEB86659FD93ull;
@@ -53,21 +59,24 @@ std::uint64_t MixHash(std::uint64_t sum) {
 // left-right mirror and the half turn read their byte reversals the same two ways.
 template <std::size_t Rows>
 BlockHashes HashBlock(const std::array<std::uint64_t, Rows>& rows, bool withMirrors) {
-    BlockHashes sums;
+    std::uint64_t exact = 0;
     for (std::size_t row = 0; row < Rows; ++row) {
-        sums.Exact = (sums.Exact + rows[row]) * HashBase;
+        exact = (exact + rows[row]) * HashBase;
     }
     if (!withMirrors) {
-        return BlockHashes{MixHash(sums.Exact)};
+        return BlockHashes{MixHash(exact), {HighHalf(exact)}};
     }
+    std::uint64_t leftRight = 0;
+    std::uint64_t topBottom = 0;
+    std::uint64_t both = 0;
     for (std::size_t row = 0; row < Rows; ++row) {
         const std::uint64_t upsideDown = rows[Rows - 1 - row];
-        sums.LeftRight = (sums.LeftRight + ReverseBytes(rows[row])) * HashBase;
-        sums.TopBottom = (sums.TopBottom + upsideDown) * HashBase;
-        sums.Both = (sums.Both + ReverseBytes(upsideDown)) * HashBase;
+        leftRight = (leftRight + ReverseBytes(rows[row])) * HashBase;
+        topBottom = (topBottom + upsideDown) * HashBase;
+        both = (both + ReverseBytes(upsideDown)) * HashBase;
     }
-    return BlockHashes{MixHash(sums.Exact), MixHash(sums.LeftRight), MixHash(sums.TopBottom),
-                       MixHash(sums.Both)};
+    return BlockHashes{MixHash(exact + leftRight + topBottom + both),
+                       {HighHalf(exact), HighHalf(leftRight), HighHalf(topBottom), HighHalf(both)}};
 }
 
 // The hash functors of the two block sizes; without mirror variants only Exact is computed.
@@ -167,11 +176,8 @@ bool BlockHolds(const std::vector<Tile>& tiles, std::size_t block,
 // tiles k * tilesPerBlock onwards). The stored tiles are the keys, so the table itself holds
 // only, per slot, the block number plus one (0: empty) and 32 bits of the block's exact hash,
 // which settle almost every probe without touching the tiles. Open addressing with linear
-// probing, at most half full, keeps each lookup to one or two cache lines.
-//
-// With mirror variants a block's slot comes from the sum of its four variants' hashes, the same
-// for a block and for each of its mirror images, so one probe sequence finds the stored block
-// equal to any variant.
+// probing, at most half full, keeps each lookup to one or two cache lines. A block's slot comes
+// from its home hash, so one probe sequence finds the stored block equal to any variant.
 struct IndexSlot {
     std::uint32_t HashBits = 0;
     std::uint32_t BlockPlusOne = 0;
@@ -195,16 +201,8 @@ constexpr int InitialIndexSizeLog2 = 11;
 // slots, few enough to stay in the first-level cache however wide the image.
 constexpr std::int32_t BlocksPerBatch = 64;
 
-std::uint64_t HomeHash(const BlockHashes& hashes, bool mirror) {
-    return mirror ? hashes.Exact + hashes.LeftRight + hashes.TopBottom + hashes.Both : hashes.Exact;
-}
-
 std::size_t HomeSlot(const BlockIndex& index, std::uint64_t home) {
     return static_cast<std::size_t>(home >> (64 - index.SizeLog2));
-}
-
-std::size_t HomeSlot(const BlockIndex& index, const BlockHashes& hashes, bool mirror) {
-    return HomeSlot(index, HomeHash(hashes, mirror));
 }
 
 void PlaceBlock(BlockIndex& index, const IndexedBlock& entry, std::uint32_t block) {
@@ -225,9 +223,9 @@ void ResizeIndex(BlockIndex& index, int sizeLog2) {
     }
 }
 
-void AddBlock(BlockIndex& index, const BlockHashes& hashes, bool mirror) {
+void AddBlock(BlockIndex& index, const BlockHashes& hashes) {
     const auto block = static_cast<std::uint32_t>(index.Blocks.size());
-    const IndexedBlock entry{HomeHash(hashes, mirror), static_cast<std::uint32_t>(hashes.Exact)};
+    const IndexedBlock entry{hashes.Home, hashes.Variants[0]};
     index.Blocks.push_back(entry);
     if (2 * index.Blocks.size() > index.Slots.size()) {
         ResizeIndex(index, index.SizeLog2 + 1);
@@ -256,28 +254,26 @@ template <std::size_t Rows>
 Match FindBlock(const BlockIndex& index, const std::vector<Tile>& tiles,
                 const std::array<std::uint64_t, Rows>& rows, const BlockHashes& hashes, bool mirror,
                 bool noTwins) {
-    const std::uint32_t variantBits[] = {
-        static_cast<std::uint32_t>(hashes.Exact), static_cast<std::uint32_t>(hashes.LeftRight),
-        static_cast<std::uint32_t>(hashes.TopBottom), static_cast<std::uint32_t>(hashes.Both)};
     // The best mirror variant found so far (1 left-right, 2 top-bottom, 3 both; 4 none). Only an
     // exact match or a better variant further along the probe sequence can replace it.
     std::size_t best = 4;
     Match match;
     const std::size_t tried = mirror ? 4 : 1;
     const std::size_t mask = index.Slots.size() - 1;
-    for (std::size_t slot = HomeSlot(index, hashes, mirror);; slot = (slot + 1) & mask) {
+    for (std::size_t slot = HomeSlot(index, hashes.Home);; slot = (slot + 1) & mask) {
         const IndexSlot entry = index.Slots[slot];
         if (entry.BlockPlusOne == 0) {
             return match;
         }
         const std::size_t block = entry.BlockPlusOne - 1;
-        if (entry.HashBits == variantBits[0] && BlockHolds(tiles, block, rows, false, false)) {
+        if (entry.HashBits == hashes.Variants[0] && BlockHolds(tiles, block, rows, false, false)) {
             return Match{static_cast<std::int64_t>(block)};
         }
         for (std::size_t v = 1; v < std::min(best, tried); ++v) {
             const bool hFlip = v != 2;
             const bool vFlip = v != 1;
-            if (entry.HashBits == variantBits[v] && BlockHolds(tiles, block, rows, hFlip, vFlip)) {
+            if (entry.HashBits == hashes.Variants[v] &&
+                BlockHolds(tiles, block, rows, hFlip, vFlip)) {
                 best = v;
                 match = Match{static_cast<std::int64_t>(block), hFlip, vFlip};
                 break;
@@ -332,7 +328,7 @@ TileSet ExtractBlocks(std::vector<Tile> knownTiles, const IndexedImage& image,
             const BlockHashes hashes = PixelsHash{}(known, withMirrors);
             noTwins =
                 noTwins && FindBlock(index, set.Tiles, known, hashes, withMirrors, false).Block < 0;
-            AddBlock(index, hashes, withMirrors);
+            AddBlock(index, hashes);
         }
     }
 
@@ -352,7 +348,7 @@ TileSet ExtractBlocks(std::vector<Tile> knownTiles, const IndexedImage& image,
                 ReadBlockRows(image, first + b, tilesPerBlock * ty, block.Rows);
                 if (removeDuplicates) {
                     block.Hashes = PixelsHash{}(block.Rows, withMirrors);
-                    __builtin_prefetch(&index.Slots[HomeSlot(index, block.Hashes, withMirrors)]);
+                    __builtin_prefetch(&index.Slots[HomeSlot(index, block.Hashes.Home)]);
                 }
             }
             for (std::int32_t b = 0; b < count; ++b) {
@@ -368,7 +364,7 @@ TileSet ExtractBlocks(std::vector<Tile> knownTiles, const IndexedImage& image,
                         entry.VFlip = match.VFlip;
                         continue;
                     }
-                    AddBlock(index, block.Hashes, withMirrors);
+                    AddBlock(index, block.Hashes);
                 }
                 entry.TileIndex = static_cast<std::int32_t>(set.Tiles.size());
                 StoreBlock(set.Tiles, block.Rows);
