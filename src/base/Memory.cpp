@@ -46,9 +46,11 @@ void AdviseHugePages(void* data, std::size_t size) {
 void KeepFreedMemoryForReuse() {
     ::mallopt(M_MMAP_THRESHOLD, 1 << 30);
     ::mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    // The heap grows with 4 MiB to spare, so that a buffer at its top ends inside it and the
-    // 2 MiB pages asked for that buffer's last bytes can be given.
-    ::mallopt(M_TOP_PAD, 4 << 20);
+    // The heap grows with 64 MiB to spare (address space only, until it is written), so that a
+    // buffer carved from its top still ends well inside it: the 2 MiB pages asked for a buffer's
+    // last bytes can only be given where the heap already reaches, and a buffer that ended
+    // within 2 MiB of the top filled its last range 4 KiB at a time.
+    ::mallopt(M_TOP_PAD, 64 << 20);
     // The heap begins wherever the system put it, seldom on a 2 MiB boundary, so its range up to
     // the first one can never be a 2 MiB page, and a large buffer placed there would fill it 4 KiB
     // at a time. What is left of that range is taken by one block, held for the whole run and
