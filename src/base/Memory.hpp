@@ -8,7 +8,7 @@ namespace kestrow {
 
 // Asks the system to back a large buffer with its 2 MiB pages where it can, before the buffer is
 // first written: filling a fresh 64 MiB buffer takes 16384 page faults in 4 KiB pages and 32 in
-// 2 MiB ones. Buffers under 256 KiB, and systems that do not offer such pages (Windows gives them
+// 2 MiB ones. Buffers under 64 KiB, and systems that do not offer such pages (Windows gives them
 // only to programs holding a special privilege), are left as they are.
 void AdviseHugePages(void* data, std::size_t size);
 

@@ -162,12 +162,13 @@ std::uint64_t PairKey(const std::uint8_t* pixels) {
 }
 
 // The pair index: the palette indices of two neighbouring pixels at once, so that numbering
-// takes one lookup for every two pixels. A pair is only ever looked for in its home slot; one
-// whose home slot another pair holds is numbered pixel by pixel each time. A picture of 16
-// colours has at most 256 pairs, which 2048 slots hold with few of them away from home; pictures
-// of many colours fill it and number the rest pixel by pixel. Keys and indices lie in two tables
-// (20 KiB in all), so that a slot's number addresses both without arithmetic.
-constexpr int PairSlotBits = 11;
+// takes one lookup for every two pixels. A pair lies in its home slot or, when another pair holds
+// that, in the slot after it; one that finds both taken is numbered pixel by pixel each time. A
+// picture of 16 colours has at most 256 pairs, which 8192 slots hold with hardly any away from
+// home (with 2048, a picture of all 256 took twice as long); pictures of many colours fill it and
+// number the rest pixel by pixel. Keys and indices lie in two tables (80 KiB, of which a picture's
+// pairs touch a few cache lines), so that a slot's number addresses both without arithmetic.
+constexpr int PairSlotBits = 13;
 constexpr std::size_t PairSlots = std::size_t{1} << PairSlotBits;
 
 struct PairIndex {
@@ -180,35 +181,45 @@ std::size_t HomeSlot(const PairIndex&, std::uint64_t key) {
     return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - PairSlotBits));
 }
 
-// Writes the palette indices of pixels `start` onwards, two at a time, while each pair is in its
-// home slot, and returns where it stopped: at the last pair before `end`, or at a pair that needs
-// the slower lookup. A loop that never leaves for the slower lookup keeps everything it needs in
-// registers.
+std::size_t NextSlot(std::size_t slot) {
+    return (slot + 1) & (PairSlots - 1);
+}
+
+// Writes the palette indices of pixels `start` onwards, two at a time, while each pair is in the
+// index, and returns where it stopped: at the last pair before `end`, or at a pair that needs the
+// slower lookup. Four pixels at a time while both pairs are at home, a loop that keeps everything
+// it needs in registers; one pair at a time, looked for in both its slots, when one is not.
 std::size_t IndexKnownPairs(const PairIndex& pairs, const std::uint8_t* rgba, std::uint8_t* out,
                             std::size_t start, std::size_t end) {
     const std::uint64_t* keys = pairs.Keys.data();
     const std::array<std::uint8_t, 2>* indices = pairs.Indices.data();
     std::size_t i = start;
-    for (; i + 4 <= end; i += 4) {
-        const std::uint64_t left = PairKey(rgba + 4 * i);
-        const std::uint64_t right = PairKey(rgba + 4 * i + 8);
-        const std::size_t leftHome = HomeSlot(pairs, left);
-        const std::size_t rightHome = HomeSlot(pairs, right);
-        if (((keys[leftHome] ^ left) | (keys[rightHome] ^ right)) != 0) {
-            break;
+    for (;;) {
+        for (; i + 4 <= end; i += 4) {
+            const std::uint64_t left = PairKey(rgba + 4 * i);
+            const std::uint64_t right = PairKey(rgba + 4 * i + 8);
+            const std::size_t leftHome = HomeSlot(pairs, left);
+            const std::size_t rightHome = HomeSlot(pairs, right);
+            if (((keys[leftHome] ^ left) | (keys[rightHome] ^ right)) != 0) {
+                break;
+            }
+            std::memcpy(out + i, indices[leftHome].data(), 2);
+            std::memcpy(out + i + 2, indices[rightHome].data(), 2);
         }
-        std::memcpy(out + i, indices[leftHome].data(), 2);
-        std::memcpy(out + i + 2, indices[rightHome].data(), 2);
-    }
-    for (; i + 2 <= end; i += 2) {
+        if (i + 2 > end) {
+            return i;
+        }
         const std::uint64_t key = PairKey(rgba + 4 * i);
-        const std::size_t home = HomeSlot(pairs, key);
-        if (keys[home] != key) {
-            break;
+        std::size_t slot = HomeSlot(pairs, key);
+        if (keys[slot] != key) {
+            slot = NextSlot(slot);
+            if (keys[slot] != key) {
+                return i;
+            }
         }
-        std::memcpy(out + i, indices[home].data(), 2);
+        std::memcpy(out + i, indices[slot].data(), 2);
+        i += 2;
     }
-    return i;
 }
 
 // The index image is extended this many pixels at a time, so that the zeros written by
@@ -302,10 +313,12 @@ IndexedImage NumberColours(const DecodedRgba& decoded, std::int32_t maxColours) 
             }
             out[i + 1] = IndexOfPixel(index, image.Palette, ColourKey(rgba + 4 * i + 4), limit);
             const std::uint64_t key = PairKey(rgba + 4 * i);
-            const std::size_t home = HomeSlot(pairs, key);
-            if (pairs.Keys[home] == NoPair) {
-                pairs.Keys[home] = key;
-                pairs.Indices[home] = {out[i], out[i + 1]};
+            for (const std::size_t slot : {HomeSlot(pairs, key), NextSlot(HomeSlot(pairs, key))}) {
+                if (pairs.Keys[slot] == NoPair) {
+                    pairs.Keys[slot] = key;
+                    pairs.Indices[slot] = {out[i], out[i + 1]};
+                    break;
+                }
             }
         }
     }
