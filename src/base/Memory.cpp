@@ -1,5 +1,6 @@
 #include "base/Memory.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #ifdef __linux__
@@ -22,6 +23,11 @@ constexpr int CollapseAdvice = 25;
 // The heap's range before its first 2 MiB boundary, held for the whole run (see below).
 void* volatile HeapStart = nullptr;
 
+// The aligned ranges already advised and merged, as one span: the heap is one piece of memory,
+// and the buffers of a run mostly come and go inside what earlier ones covered.
+thread_local std::uintptr_t AdvisedFirst = 0;
+thread_local std::uintptr_t AdvisedEnd = 0;
+
 } // namespace
 
 void AdviseHugePages(void* data, std::size_t size) {
@@ -36,13 +42,27 @@ void AdviseHugePages(void* data, std::size_t size) {
     const auto start = reinterpret_cast<std::uintptr_t>(data);
     const std::uintptr_t first = start / HugePageSize * HugePageSize;
     const std::uintptr_t end = (start + size + HugePageSize - 1) / HugePageSize * HugePageSize;
+    if (first >= AdvisedFirst && end <= AdvisedEnd) {
+        return;
+    }
     // Only advice; a system without such pages refuses it and nothing changes.
-    ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    const bool advised = ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE) == 0;
     // The allocator has already written its bookkeeping beside the buffer, so the two end ranges
     // hold 4 KiB pages, and the rest of each would be filled 4 KiB at a time: 500 page faults
     // each, where merging them now costs about one.
-    ::madvise(reinterpret_cast<void*>(first), HugePageSize, CollapseAdvice);
-    ::madvise(reinterpret_cast<void*>(end - HugePageSize), HugePageSize, CollapseAdvice);
+    const bool merged =
+        ::madvise(reinterpret_cast<void*>(first), HugePageSize, CollapseAdvice) == 0 &&
+        ::madvise(reinterpret_cast<void*>(end - HugePageSize), HugePageSize, CollapseAdvice) == 0;
+    // A range only partly inside the heap, or on a system that refuses, is asked again next time.
+    if (advised && merged) {
+        if (first <= AdvisedEnd && end >= AdvisedFirst && AdvisedEnd != 0) {
+            AdvisedFirst = std::min(AdvisedFirst, first);
+            AdvisedEnd = std::max(AdvisedEnd, end);
+        } else {
+            AdvisedFirst = first;
+            AdvisedEnd = end;
+        }
+    }
 }
 
 void KeepFreedMemoryForReuse() {
