@@ -1,6 +1,8 @@
 #include "tiles/Planar.hpp"
 
+#include <bit>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 namespace kestrow {
@@ -10,8 +12,9 @@ std::array<std::uint8_t, 32> PackTilePlanar(const Tile& tile) {
     for (int row = 0; row < 8; ++row) {
         // The row's eight indices as one word, pixel x in byte x (bits 8x to 8x+7).
         std::uint64_t pixels = 0;
-        for (int x = 0; x < 8; ++x) {
-            pixels |= std::uint64_t{tile.Pixels[8 * row + x]} << (8 * x);
+        std::memcpy(&pixels, tile.Pixels.data() + 8 * row, 8);
+        if constexpr (std::endian::native == std::endian::big) {
+            pixels = __builtin_bswap64(pixels);
         }
         for (int plane = 0; plane < 4; ++plane) {
             // Bit `plane` of every pixel, one per byte; the multiplication moves bit 8x to bit
