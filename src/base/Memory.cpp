@@ -83,7 +83,6 @@ void KeepFreedMemoryForReuse() {
     const std::size_t toBoundary = (HugePageSize - at % HugePageSize) % HugePageSize;
     constexpr std::size_t ChunkOverhead = 64;
     if (toBoundary > 2 * ChunkOverhead) {
-        // Kept for the whole run; only its first bytes are ever written.
         HeapStart = std::malloc(toBoundary - ChunkOverhead);
     }
 }

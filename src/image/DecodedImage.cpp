@@ -186,9 +186,10 @@ std::size_t NextSlot(std::size_t slot) {
 }
 
 // Writes the palette indices of pixels `start` onwards, two at a time, while each pair is in the
-// index, and returns where it stopped: at the last pair before `end`, or at a pair that needs the
-// slower lookup. Four pixels at a time while both pairs are at home, a loop that keeps everything
-// it needs in registers; one pair at a time, looked for in both its slots, when one is not.
+// index, and returns where it stopped: at `end`, at a last pixel without a neighbour, or at a
+// pair that needs the slower lookup. Four pixels at a time while both pairs are at home, a loop
+// that keeps everything it needs in registers; one pair at a time, looked for in both its slots,
+// when one is not.
 std::size_t IndexKnownPairs(const PairIndex& pairs, const std::uint8_t* rgba, std::uint8_t* out,
                             std::size_t start, std::size_t end) {
     const std::uint64_t* keys = pairs.Keys.data();
@@ -313,7 +314,8 @@ IndexedImage NumberColours(const DecodedRgba& decoded, std::int32_t maxColours) 
             }
             out[i + 1] = IndexOfPixel(index, image.Palette, ColourKey(rgba + 4 * i + 4), limit);
             const std::uint64_t key = PairKey(rgba + 4 * i);
-            for (const std::size_t slot : {HomeSlot(pairs, key), NextSlot(HomeSlot(pairs, key))}) {
+            const std::size_t home = HomeSlot(pairs, key);
+            for (const std::size_t slot : {home, NextSlot(home)}) {
                 if (pairs.Keys[slot] == NoPair) {
                     pairs.Keys[slot] = key;
                     pairs.Indices[slot] = {out[i], out[i + 1]};

@@ -174,10 +174,10 @@ bool BlockHolds(const std::vector<Tile>& tiles, std::size_t block,
 
 // The duplicate index: a hash table from block contents to block number (block k is stored as
 // tiles k * tilesPerBlock onwards). The stored tiles are the keys, so the table itself holds
-// only, per slot, the block number plus one (0: empty) and 32 bits of the block's exact hash,
-// which settle almost every probe without touching the tiles. Open addressing with linear
-// probing, at most half full, keeps each lookup to one or two cache lines. A block's slot comes
-// from its home hash, so one probe sequence finds the stored block equal to any variant.
+// only, per slot, the block number plus one (0: empty) and the 32 bits of the block's hash as it
+// is (BlockHashes), which settle almost every probe without touching the tiles. Open addressing
+// with linear probing, at most half full, keeps each lookup to one or two cache lines. A block's
+// slot comes from its home hash, so one probe sequence finds the stored block equal to any variant.
 struct IndexSlot {
     std::uint32_t HashBits = 0;
     std::uint32_t BlockPlusOne = 0;
