@@ -77,14 +77,16 @@ void KeepFreedMemoryForReuse() {
     // the first one can never be a 2 MiB page, and a large buffer placed there would fill it 4 KiB
     // at a time. What is left of that range is taken by one block, held for the whole run and
     // never written past its bookkeeping, so that every later allocation lies past the boundary.
+    // Done once however often this is called (a fuzzer runs a program's main again and again).
+    if (HeapStart != nullptr) {
+        return;
+    }
     void* probe = std::malloc(1);
     const auto at = reinterpret_cast<std::uintptr_t>(probe);
     std::free(probe);
     const std::size_t toBoundary = (HugePageSize - at % HugePageSize) % HugePageSize;
     constexpr std::size_t ChunkOverhead = 64;
-    if (toBoundary > 2 * ChunkOverhead) {
-        HeapStart = std::malloc(toBoundary - ChunkOverhead);
-    }
+    HeapStart = std::malloc(std::max(toBoundary, 2 * ChunkOverhead) - ChunkOverhead);
 }
 
 #else

@@ -44,6 +44,25 @@ constexpr std::uint32_t PngChunkType(const char (&name)[5]) {
            std::uint32_t(std::uint8_t(name[2])) << 8 | std::uint8_t(name[3]);
 }
 
+// A PNG chunk's type in words for a reason: its four letters, or, when it holds other bytes
+// (which would print as garbage, or with a zero byte as nothing at all), those bytes in hex.
+std::string PngChunkTypeName(std::uint32_t type) {
+    std::string letters;
+    std::string hex;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const auto byte = static_cast<std::uint8_t>(type >> shift);
+        letters += static_cast<char>(byte);
+        constexpr char Digits[] = "0123456789ABCDEF";
+        hex += hex.empty() ? "" : " ";
+        hex += Digits[byte >> 4];
+        hex += Digits[byte & 15];
+    }
+    const bool allLetters = std::all_of(letters.begin(), letters.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    });
+    return allLetters ? letters : "of type " + hex;
+}
+
 // Whether the decoder gets as far as reading the pixel rows of a BMP: it is asked to decode the
 // same file cut down to one pixel, which it refuses for every reason it has before the rows (the
 // header, the masks, the palette size, the depth, the pixel data offset) and for none after.
@@ -389,7 +408,14 @@ void CheckPngChunkLengths(const Bytes& bytes) {
                 return;
             }
         } else if (!is("CgBI") && (type & (1u << 29)) == 0) {
-            return; // an unknown chunk that must not be skipped
+            // An unknown chunk that must not be skipped, which the decoder refuses. Its reason
+            // quotes the type's bytes as they are, so a type that is not four letters is named
+            // here instead.
+            const std::string name = PngChunkTypeName(type);
+            if (name.size() != 4) {
+                throw ImageLoadError("Couldn't decode image: PNG chunk " + name + " not known");
+            }
+            return;
         }
         // The decoder takes the chunk, and reads its data even where the file has none.
         if (!complete) {

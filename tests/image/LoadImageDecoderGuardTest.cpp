@@ -269,6 +269,28 @@ TEST(LoadImageDecoderGuard, LeavesTheDecodersOwnRefusalsToIt) {
     }
 }
 
+// The decoder names an unknown chunk that must not be skipped by its type's bytes as they are,
+// which for a type that is not four letters print as garbage or, cut at a zero byte, as almost
+// nothing; such a type is named in hex instead.
+TEST(LoadImageDecoderGuard, NamesAnUnknownChunkWhoseTypeIsNotLetters) {
+    const std::string decoder = "Couldn't decode image: ";
+    const struct {
+        Bytes Type;
+        std::string Expected;
+    } cases[] = {
+        {{'Q', 'u', 'U', 'x'}, decoder + "QuUx PNG chunk not known"},
+        {{'_', ' ', 0, 0}, decoder + "PNG chunk of type 5F 20 00 00 not known"},
+        {{'A', 0xC4, 'b', '1'}, decoder + "PNG chunk of type 41 C4 62 31 not known"},
+    };
+    test::ScratchDir scratch;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Expected);
+        // The chunk claims more data than the file holds, as the fuzzer's file did.
+        const Bytes chunk = test::Concat({{0, 0, 0xFF, 0xFF}, c.Type, {0, 0, 0, 0}});
+        EXPECT_EQ(LoadResultOf(scratch, PngWithChunks(8, chunk)), c.Expected);
+    }
+}
+
 std::size_t ChunkLength(const Bytes& png, std::size_t at);
 
 // The decoder reads a PNG cut off before its end chunk on past the end, as zeros, and names the
