@@ -79,7 +79,8 @@ BlockHashes HashBlock(const std::array<std::uint64_t, Rows>& rows, bool withMirr
                        {HighHalf(exact), HighHalf(leftRight), HighHalf(topBottom), HighHalf(both)}};
 }
 
-// The hash functors of the two block sizes; without mirror variants only Exact is computed.
+// The hash functors of the two block sizes; without mirror variants only the exact variant is
+// hashed.
 struct TilePixelsHash {
     BlockHashes operator()(const TilePixels& rows, bool withMirrors) const {
         return HashBlock(rows, withMirrors);
