@@ -2,6 +2,8 @@
 // with every finding's exact text.
 #include "analysis/Check.hpp"
 
+#include "support/Colours.hpp"
+
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -9,10 +11,10 @@
 namespace kestrow {
 namespace {
 
-const Color Black{0, 0, 0};
-const Color White{255, 255, 255};
-const Color Red{255, 0, 0};
-const Color Blue{0, 0, 255};
+using test::Black;
+using test::Blue;
+using test::Red;
+using test::White;
 
 IndexedImage Picture(std::int32_t width, std::int32_t height, std::vector<Color> palette) {
     return IndexedImage{width, height, std::move(palette),

@@ -5,6 +5,7 @@
 // same size, same palette, same pixels, and the program's "Loaded" line shows its size.
 
 #include "image/IndexedImage.hpp"
+#include "support/Colours.hpp"
 #include "support/TestFiles.hpp"
 
 #include <gtest/gtest.h>
@@ -16,14 +17,14 @@
 namespace kestrow {
 namespace {
 
-constexpr Color Red{255, 0, 0};
-constexpr Color Green{0, 255, 0};
-constexpr Color Blue{0, 0, 255};
-constexpr Color White{255, 255, 255};
-constexpr Color Black{0, 0, 0};
-constexpr Color Yellow{255, 255, 0};
-constexpr Color Cyan{0, 255, 255};
-constexpr Color Magenta{255, 0, 255};
+using test::Black;
+using test::Blue;
+using test::Cyan;
+using test::Green;
+using test::Magenta;
+using test::Red;
+using test::White;
+using test::Yellow;
 
 // 5x3: an odd width, so 16 and 24-bit rows are padded, and three different rows, so a picture
 // read upside down cannot pass. Every channel is 0 or 255, which every mask depth holds exactly.

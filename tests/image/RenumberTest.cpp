@@ -2,6 +2,8 @@
 // colour, entries keep their index where the colour is the same, and only shown entries count.
 #include "image/Renumber.hpp"
 
+#include "support/Colours.hpp"
+
 #include <gtest/gtest.h>
 #include <optional>
 #include <stdexcept>
@@ -10,10 +12,10 @@
 namespace kestrow {
 namespace {
 
-const Color K{0, 0, 0};
-const Color W{255, 255, 255};
-const Color R{255, 0, 0};
-const Color B{0, 0, 255};
+constexpr Color K = test::Black;
+constexpr Color W = test::White;
+constexpr Color R = test::Red;
+constexpr Color B = test::Blue;
 
 TEST(RenumberToPalette, GivesEachPixelTheEntryOfItsColourInTheNewPalette) {
     const struct {
