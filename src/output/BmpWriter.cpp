@@ -7,6 +7,7 @@
 #include "output/BmpWriter.hpp"
 
 #include "base/Files.hpp"
+#include "output/IndexRows.hpp"
 
 #include <stdexcept>
 
@@ -73,12 +74,8 @@ Bytes EncodeBmp(const IndexedImage& image, std::uint32_t bits, std::size_t entri
                                             std::to_string(pixels[x]) + ", past entry " +
                                             std::to_string(entries - 1));
             }
-            if (bits == 8) {
-                stored[x] = pixels[x];
-            } else {
-                stored[x / 2] |= static_cast<std::uint8_t>(x % 2 == 0 ? pixels[x] << 4 : pixels[x]);
-            }
         }
+        PackIndexRow(pixels, columns, bits, stored);
     }
     return bytes;
 }

@@ -3,6 +3,7 @@
 #include "output/PngWriter.hpp"
 
 #include "base/Files.hpp"
+#include "output/IndexRows.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -43,8 +44,8 @@ std::vector<std::uint8_t> EncodePng(const spng_ihdr& header, const spng_plte* pl
         spng_trns trnsCopy = *trns;
         CheckEncoder(spng_set_trns(png, &trnsCopy));
     }
-    CheckEncoder(spng_encode_image(png, rows.data(), rows.size(), SPNG_FMT_PNG,
-                                   SPNG_ENCODE_FINALIZE));
+    CheckEncoder(
+        spng_encode_image(png, rows.data(), rows.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE));
     std::size_t length = 0;
     int error = 0;
     const std::unique_ptr<std::uint8_t, decltype(&std::free)> encoded(
@@ -73,8 +74,13 @@ std::vector<std::uint8_t> EncodePngRgba(std::int32_t width, std::int32_t height,
                                     " pixels do not fill " + std::to_string(rgba.size()) +
                                     " RGBA bytes");
     }
-    const spng_ihdr header{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
-                           8, SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, 0, 0, 0};
+    const spng_ihdr header{static_cast<std::uint32_t>(width),
+                           static_cast<std::uint32_t>(height),
+                           8,
+                           SPNG_COLOR_TYPE_TRUECOLOR_ALPHA,
+                           0,
+                           0,
+                           0};
     return EncodePng(header, nullptr, nullptr, rgba);
 }
 
@@ -108,50 +114,50 @@ std::vector<std::uint8_t> EncodePngIndexed(const IndexedImage& image,
     trns.n_type3_entries = static_cast<std::uint32_t>(entryAlpha.size());
     std::copy(entryAlpha.begin(), entryAlpha.end(), trns.type3_alpha);
 
-    // Rows packed as stored: each starts on a byte, two 4-bit pixels a byte, high nibble first.
+    // Rows packed as stored, each starting on a byte.
     const std::uint8_t depth = entries <= 16 ? 4 : 8;
     const auto width = static_cast<std::size_t>(image.Width);
     const std::size_t stride = (width * depth + 7) / 8;
     std::vector<std::uint8_t> rows(stride * static_cast<std::size_t>(image.Height), 0);
     for (std::size_t y = 0; y < static_cast<std::size_t>(image.Height); ++y) {
-        const std::uint8_t* in = image.Pixels.data() + y * width;
-        std::uint8_t* out = rows.data() + y * stride;
-        for (std::size_t x = 0; x < width; ++x) {
-            if (depth == 8) {
-                out[x] = in[x];
-            } else {
-                out[x / 2] |= static_cast<std::uint8_t>(in[x] << (x % 2 == 0 ? 4 : 0));
-            }
-        }
+        PackIndexRow(image.Pixels.data() + y * width, width, depth, rows.data() + y * stride);
     }
     const spng_ihdr header{static_cast<std::uint32_t>(image.Width),
-                           static_cast<std::uint32_t>(image.Height), depth,
-                           SPNG_COLOR_TYPE_INDEXED, 0, 0, 0};
+                           static_cast<std::uint32_t>(image.Height),
+                           depth,
+                           SPNG_COLOR_TYPE_INDEXED,
+                           0,
+                           0,
+                           0};
     return EncodePng(header, &plte, entryAlpha.empty() ? nullptr : &trns, rows);
 }
 
-void SavePngRgba(const std::string& path, std::int32_t width, std::int32_t height,
-                 const std::vector<std::uint8_t>& rgba) {
-    // Encoded in memory first, so the file is only created once its contents exist and every
-    // write failure (including one that only shows on close) is seen.
+namespace {
+
+// Encodes in memory first, so the file is only created once its contents exist and every write
+// failure (including one that only shows on close) is seen. An encoder's failure is reported as
+// the file's.
+template <typename Encode>
+void SaveEncoded(const std::string& path, Encode encode) {
     std::vector<std::uint8_t> encoded;
     try {
-        encoded = EncodePngRgba(width, height, rgba);
+        encoded = encode();
     } catch (const std::runtime_error&) {
         throw std::runtime_error("Couldn't write file: " + path);
     }
     WriteBinaryFile(path, encoded);
+}
+
+} // namespace
+
+void SavePngRgba(const std::string& path, std::int32_t width, std::int32_t height,
+                 const std::vector<std::uint8_t>& rgba) {
+    SaveEncoded(path, [&] { return EncodePngRgba(width, height, rgba); });
 }
 
 void SavePngIndexed(const std::string& path, const IndexedImage& image,
                     const std::vector<std::uint8_t>& entryAlpha) {
-    std::vector<std::uint8_t> encoded;
-    try {
-        encoded = EncodePngIndexed(image, entryAlpha);
-    } catch (const std::runtime_error&) {
-        throw std::runtime_error("Couldn't write file: " + path);
-    }
-    WriteBinaryFile(path, encoded);
+    SaveEncoded(path, [&] { return EncodePngIndexed(image, entryAlpha); });
 }
 
 } // namespace kestrow
