@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -224,12 +225,17 @@ void ResizeIndex(BlockIndex& index, int sizeLog2) {
     }
 }
 
-void AddBlock(BlockIndex& index, const BlockHashes& hashes) {
+// Adds a block to the index. `expectedBlocks` is how many blocks the index is likely to hold in
+// the end: when it fills, it grows towards the size that holds them, up to four times over at
+// once, rather than doubling each time (every rebuild places every block again). A guess too
+// high costs at most the fourfold.
+void AddBlock(BlockIndex& index, const BlockHashes& hashes, std::size_t expectedBlocks) {
     const auto block = static_cast<std::uint32_t>(index.Blocks.size());
     const IndexedBlock entry{hashes.Home, hashes.Variants[0]};
     index.Blocks.push_back(entry);
     if (2 * index.Blocks.size() > index.Slots.size()) {
-        ResizeIndex(index, index.SizeLog2 + 1);
+        const int wanted = static_cast<int>(std::bit_width(2 * expectedBlocks));
+        ResizeIndex(index, std::clamp(wanted, index.SizeLog2 + 1, index.SizeLog2 + 2));
     } else {
         PlaceBlock(index, entry, block);
     }
@@ -329,7 +335,7 @@ TileSet ExtractBlocks(std::vector<Tile> knownTiles, const IndexedImage& image,
             const BlockHashes hashes = PixelsHash{}(known, withMirrors);
             noTwins =
                 noTwins && FindBlock(index, set.Tiles, known, hashes, withMirrors, false).Block < 0;
-            AddBlock(index, hashes);
+            AddBlock(index, hashes, knownBlocks);
         }
     }
 
@@ -365,7 +371,10 @@ TileSet ExtractBlocks(std::vector<Tile> knownTiles, const IndexedImage& image,
                         entry.VFlip = match.VFlip;
                         continue;
                     }
-                    AddBlock(index, block.Hashes);
+                    // The image's new blocks so far, per cell scanned, foretell the rest.
+                    const std::size_t scanned = set.Tilemap.size();
+                    const std::size_t found = index.Blocks.size() - knownBlocks;
+                    AddBlock(index, block.Hashes, knownBlocks + (found + 1) * cells / scanned);
                 }
                 entry.TileIndex = static_cast<std::int32_t>(set.Tiles.size());
                 StoreBlock(set.Tiles, block.Rows);
