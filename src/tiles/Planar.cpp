@@ -7,23 +7,44 @@
 
 namespace kestrow {
 
+namespace {
+
+std::uint64_t LittleEndianWord(std::uint64_t word) {
+    if constexpr (std::endian::native == std::endian::big) {
+        return __builtin_bswap64(word);
+    }
+    return word;
+}
+
+// Transposes the 8x8 bit matrix whose row r is byte r (bit c of byte r goes to bit r of byte c),
+// swapping ever larger blocks across the diagonal in three steps.
+std::uint64_t TransposeBits(std::uint64_t x) {
+    std::uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAull;
+    x ^= t ^ (t << 7);
+    t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCull;
+    x ^= t ^ (t << 14);
+    t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ull;
+    return x ^ t ^ (t << 28);
+}
+
+} // namespace
+
 std::array<std::uint8_t, 32> PackTilePlanar(const Tile& tile) {
+    constexpr std::uint64_t LowNibbles = 0x0F0F0F0F0F0F0F0Full;
     std::array<std::uint8_t, 32> planar{};
-    for (int row = 0; row < 8; ++row) {
-        // The row's eight indices as one word, pixel x in byte x (bits 8x to 8x+7).
-        std::uint64_t pixels = 0;
-        std::memcpy(&pixels, tile.Pixels.data() + 8 * row, 8);
-        if constexpr (std::endian::native == std::endian::big) {
-            pixels = __builtin_bswap64(pixels);
-        }
-        for (int plane = 0; plane < 4; ++plane) {
-            // Bit `plane` of every pixel, one per byte; the multiplication moves bit 8x to bit
-            // 63 - x with no two partial products meeting, so the top byte holds the plane with
-            // pixel 0 in bit 7.
-            const std::uint64_t bits = (pixels >> plane) & 0x0101010101010101ull;
-            planar[4 * row + plane] =
-                static_cast<std::uint8_t>((bits * 0x8040201008040201ull) >> 56);
-        }
+    for (int row = 0; row < 8; row += 2) {
+        // Two rows' eight indices as one word: pixel x in byte x, its upper row's bits 0-3 in
+        // bits 0-3 and its lower row's in bits 4-7. With the pixels reversed (pixel 0 in the top
+        // byte), transposing makes byte b the bit b of every pixel, pixel 0 in bit 7: the upper
+        // row's four planes, then the lower row's, which is the stored order.
+        std::uint64_t upper = 0;
+        std::uint64_t lower = 0;
+        std::memcpy(&upper, tile.Pixels.data() + 8 * row, 8);
+        std::memcpy(&lower, tile.Pixels.data() + 8 * row + 8, 8);
+        const std::uint64_t pixels =
+            (LittleEndianWord(upper) & LowNibbles) | ((LittleEndianWord(lower) & LowNibbles) << 4);
+        const std::uint64_t planes = LittleEndianWord(TransposeBits(__builtin_bswap64(pixels)));
+        std::memcpy(planar.data() + 4 * row, &planes, 8);
     }
     return planar;
 }
