@@ -167,22 +167,30 @@ std::uint64_t PairKey(const std::uint8_t* pixels) {
 // picture of 16 colours has at most 256 pairs, which 8192 slots hold with hardly any away from
 // home (with 2048, a picture of all 256 took twice as long); pictures of many colours fill it and
 // number the rest pixel by pixel. Keys and indices lie in two tables (80 KiB, of which a picture's
-// pairs touch a few cache lines), so that a slot's number addresses both without arithmetic.
-constexpr int PairSlotBits = 13;
-constexpr std::size_t PairSlots = std::size_t{1} << PairSlotBits;
+// pairs touch a few cache lines), so that a slot's number addresses both without arithmetic. A
+// picture of fewer pixel pairs gets tables of the next power of two above their number (64 slots
+// at least): the tables are filled before numbering starts, and in a fresh process that first
+// touch of 80 KiB cost more than numbering a small sprite.
+constexpr int MaxPairSlotBits = 13;
+constexpr int MinPairSlotBits = 6;
 
 struct PairIndex {
-    std::vector<std::uint64_t> Keys = std::vector<std::uint64_t>(PairSlots, NoPair);
-    std::vector<std::array<std::uint8_t, 2>> Indices =
-        std::vector<std::array<std::uint8_t, 2>>(PairSlots);
+    explicit PairIndex(std::size_t pixelCount)
+        : SlotBits(std::clamp(static_cast<int>(std::bit_width(pixelCount / 2)), MinPairSlotBits,
+                              MaxPairSlotBits)),
+          Keys(std::size_t{1} << SlotBits, NoPair), Indices(Keys.size()) {}
+
+    int SlotBits;
+    std::vector<std::uint64_t> Keys;
+    std::vector<std::array<std::uint8_t, 2>> Indices;
 };
 
-std::size_t HomeSlot(const PairIndex&, std::uint64_t key) {
-    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - PairSlotBits));
+std::size_t HomeSlot(const PairIndex& pairs, std::uint64_t key) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - pairs.SlotBits));
 }
 
-std::size_t NextSlot(std::size_t slot) {
-    return (slot + 1) & (PairSlots - 1);
+std::size_t NextSlot(const PairIndex& pairs, std::size_t slot) {
+    return (slot + 1) & (pairs.Keys.size() - 1);
 }
 
 // Writes the palette indices of pixels `start` onwards, two at a time, while each pair is in the
@@ -213,7 +221,7 @@ std::size_t IndexKnownPairs(const PairIndex& pairs, const std::uint8_t* rgba, st
         const std::uint64_t key = PairKey(rgba + 4 * i);
         std::size_t slot = HomeSlot(pairs, key);
         if (keys[slot] != key) {
-            slot = NextSlot(slot);
+            slot = NextSlot(pairs, slot);
             if (keys[slot] != key) {
                 return i;
             }
@@ -298,7 +306,7 @@ IndexedImage NumberColours(const DecodedRgba& decoded, std::int32_t maxColours) 
     ReserveLarge(image.Pixels, pixelCount);
 
     ColourIndex index(limit);
-    PairIndex pairs;
+    PairIndex pairs(pixelCount);
     const std::uint8_t* rgba = decoded.Pixels.get();
     for (std::size_t start = 0; start < pixelCount; start += PixelsPerChunk) {
         const std::size_t end = std::min(pixelCount, start + PixelsPerChunk);
@@ -315,7 +323,7 @@ IndexedImage NumberColours(const DecodedRgba& decoded, std::int32_t maxColours) 
             out[i + 1] = IndexOfPixel(index, image.Palette, ColourKey(rgba + 4 * i + 4), limit);
             const std::uint64_t key = PairKey(rgba + 4 * i);
             const std::size_t home = HomeSlot(pairs, key);
-            for (const std::size_t slot : {home, NextSlot(home)}) {
+            for (const std::size_t slot : {home, NextSlot(pairs, home)}) {
                 if (pairs.Keys[slot] == NoPair) {
                     pairs.Keys[slot] = key;
                     pairs.Indices[slot] = {out[i], out[i + 1]};
