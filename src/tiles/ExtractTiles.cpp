@@ -57,9 +57,11 @@ std::uint64_t MixHash(std::uint64_t sum) {
 }
 
 // The exact block and the top-bottom mirror read the row words forwards and backwards; the
-// left-right mirror and the half turn read their byte reversals the same two ways.
+// left-right mirror and the half turn read their byte reversals the same two ways. Always
+// inlined: called, it handed its hashes back through memory, which the scan then waited to read.
 template <std::size_t Rows>
-BlockHashes HashBlock(const std::array<std::uint64_t, Rows>& rows, bool withMirrors) {
+[[gnu::always_inline]] inline BlockHashes HashBlock(const std::array<std::uint64_t, Rows>& rows,
+                                                    bool withMirrors) {
     std::uint64_t exact = 0;
     for (std::size_t row = 0; row < Rows; ++row) {
         exact = (exact + rows[row]) * HashBase;
@@ -261,33 +263,36 @@ template <std::size_t Rows>
 Match FindBlock(const BlockIndex& index, const std::vector<Tile>& tiles,
                 const std::array<std::uint64_t, Rows>& rows, const BlockHashes& hashes, bool mirror,
                 bool noTwins) {
-    // The best mirror variant found so far (1 left-right, 2 top-bottom, 3 both; 4 none). Only an
-    // exact match or a better variant further along the probe sequence can replace it.
+    // The best mirror variant found so far (1 left-right, 2 top-bottom, 3 both; 4 none) and the
+    // block it was found in. Only an exact match or a better variant further along the probe
+    // sequence can replace it.
     std::size_t best = 4;
-    Match match;
+    std::size_t bestBlock = 0;
+    const auto bestMatch = [&best, &bestBlock] {
+        return best == 4 ? Match{}
+                         : Match{static_cast<std::int64_t>(bestBlock), best != 2, best != 1};
+    };
     const std::size_t tried = mirror ? 4 : 1;
     const std::size_t mask = index.Slots.size() - 1;
     for (std::size_t slot = HomeSlot(index, hashes.Home);; slot = (slot + 1) & mask) {
         const IndexSlot entry = index.Slots[slot];
         if (entry.BlockPlusOne == 0) {
-            return match;
+            return bestMatch();
         }
         const std::size_t block = entry.BlockPlusOne - 1;
         if (entry.HashBits == hashes.Variants[0] && BlockHolds(tiles, block, rows, false, false)) {
             return Match{static_cast<std::int64_t>(block)};
         }
         for (std::size_t v = 1; v < std::min(best, tried); ++v) {
-            const bool hFlip = v != 2;
-            const bool vFlip = v != 1;
             if (entry.HashBits == hashes.Variants[v] &&
-                BlockHolds(tiles, block, rows, hFlip, vFlip)) {
+                BlockHolds(tiles, block, rows, v != 2, v != 1)) {
                 best = v;
-                match = Match{static_cast<std::int64_t>(block), hFlip, vFlip};
+                bestBlock = block;
                 break;
             }
         }
-        if (noTwins && match.Block >= 0) {
-            return match;
+        if (noTwins && best != 4) {
+            return bestMatch();
         }
     }
 }
