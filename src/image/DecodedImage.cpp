@@ -185,8 +185,13 @@ struct PairIndex {
     std::vector<std::array<std::uint8_t, 2>> Indices;
 };
 
+// The home slot of a pair in a table of 2^(64 - shift) slots.
+std::size_t PairHome(std::uint64_t key, int shift) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift);
+}
+
 std::size_t HomeSlot(const PairIndex& pairs, std::uint64_t key) {
-    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - pairs.SlotBits));
+    return PairHome(key, 64 - pairs.SlotBits);
 }
 
 std::size_t NextSlot(const PairIndex& pairs, std::size_t slot) {
@@ -200,15 +205,17 @@ std::size_t NextSlot(const PairIndex& pairs, std::size_t slot) {
 // when one is not.
 std::size_t IndexKnownPairs(const PairIndex& pairs, const std::uint8_t* rgba, std::uint8_t* out,
                             std::size_t start, std::size_t end) {
+    // Copies, which the stores to `out` (bytes, which may alias anything) do not make reload.
     const std::uint64_t* keys = pairs.Keys.data();
     const std::array<std::uint8_t, 2>* indices = pairs.Indices.data();
+    const int shift = 64 - pairs.SlotBits;
     std::size_t i = start;
     for (;;) {
         for (; i + 4 <= end; i += 4) {
             const std::uint64_t left = PairKey(rgba + 4 * i);
             const std::uint64_t right = PairKey(rgba + 4 * i + 8);
-            const std::size_t leftHome = HomeSlot(pairs, left);
-            const std::size_t rightHome = HomeSlot(pairs, right);
+            const std::size_t leftHome = PairHome(left, shift);
+            const std::size_t rightHome = PairHome(right, shift);
             if (((keys[leftHome] ^ left) | (keys[rightHome] ^ right)) != 0) {
                 break;
             }
@@ -219,7 +226,7 @@ std::size_t IndexKnownPairs(const PairIndex& pairs, const std::uint8_t* rgba, st
             return i;
         }
         const std::uint64_t key = PairKey(rgba + 4 * i);
-        std::size_t slot = HomeSlot(pairs, key);
+        std::size_t slot = PairHome(key, shift);
         if (keys[slot] != key) {
             slot = NextSlot(pairs, slot);
             if (keys[slot] != key) {
