@@ -3,7 +3,6 @@
 #include "base/Memory.hpp"
 #include "base/Platform.hpp"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -17,13 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Reads are done in pieces of this size, so a size reported for something that is not a regular
-// file (a directory, say) is never allocated before bytes actually arrive.
+// A stream (a pipe, a device) is read in pieces of this size, so that nothing is allocated
+// before bytes actually arrive.
 constexpr std::size_t ReadChunkSize = std::size_t{1} << 20;
-// The first piece of a file that reports its size is smaller: the buffer it is read into is given
-// up for one of the whole size once it has arrived, and fresh memory costs a page fault for every
-// 4 KiB first written.
-constexpr std::size_t FirstPieceSize = std::size_t{64} << 10;
 
 // Reads what the file has, up to `size` bytes: fewer only at its end (0 there), -1 on failure.
 std::int64_t ReadUpTo(SystemFile& file, std::uint8_t* data, std::size_t size) {
@@ -103,35 +98,28 @@ Bytes ReadWholeFile(const std::string& path) {
     if (!file.IsOpen()) {
         throw FileError("Couldn't open file: " + path, FailureOn(path));
     }
-    // A regular file says how large it is, so once its first bytes have come the rest is read in
-    // place; anything else (a pipe, a device) is read piece by piece until it ends. A folder opens
-    // and then refuses to be read.
-    const std::optional<std::uint64_t> size = file.SizeBySeeking();
+    // A regular file says how large it is, and is read in one piece of that size and one byte
+    // more, which arrives only if the file has grown meanwhile (and the rest is then read as a
+    // stream's). Anything else is read piece by piece until it ends; a folder opens and then
+    // refuses to be read.
     Bytes bytes;
+    std::size_t piece = ReadChunkSize;
+    if (const std::optional<std::uint64_t> size = file.RegularFileSize()) {
+        piece = static_cast<std::size_t>(*size) + 1;
+        ReserveLarge(bytes, piece);
+    }
     for (;;) {
         const std::size_t done = bytes.size();
-        std::size_t chunk = ReadChunkSize;
-        if (size && *size > done) {
-            chunk = static_cast<std::size_t>(
-                std::min<std::uint64_t>(done == 0 ? FirstPieceSize : chunk, *size - done));
-            // The room always includes the one byte more read at the end below, so that the
-            // buffer is never grown (and copied) for it. The first piece gets room for itself;
-            // after it, bytes did arrive, so the size is a real one and the rest is read in place.
-            ReserveLarge(bytes, done == 0 ? chunk + 1 : static_cast<std::size_t>(*size) + 1);
-        } else if (size && *size == done) {
-            // At the reported end, one byte more says whether it is the end (a folder reports
-            // a size of 0 and fails only here).
-            chunk = 1;
-        }
-        bytes.resize(done + chunk);
-        const std::int64_t got = ReadUpTo(file, bytes.data() + done, chunk);
+        bytes.resize(done + piece);
+        const std::int64_t got = ReadUpTo(file, bytes.data() + done, piece);
         if (got < 0) {
             throw FileError("Couldn't read file: " + path, FailureOn(path));
         }
         bytes.resize(done + static_cast<std::size_t>(got));
-        if (got == 0) {
+        if (static_cast<std::size_t>(got) < piece) {
             return bytes;
         }
+        piece = ReadChunkSize;
     }
 }
 
@@ -186,8 +174,9 @@ bool IsSameFile(const std::string& first, const std::string& second) {
     std::error_code error;
     const fs::path one = PathFromUtf8(first);
     const fs::path other = PathFromUtf8(second);
-    return fs::is_regular_file(one, error) && fs::is_regular_file(other, error) &&
-           fs::equivalent(one, other, error) && !error;
+    // Two paths to one file are both regular files or neither, so only one needs asking; the
+    // check comes last, as paths to different files are the common case.
+    return fs::equivalent(one, other, error) && !error && fs::is_regular_file(one, error);
 }
 
 } // namespace kestrow

@@ -49,9 +49,8 @@ public:
     std::int64_t ReadSome(std::uint8_t* data, std::size_t size);
     // Writes every byte; false when the system took fewer.
     bool WriteAll(const Bytes& bytes);
-    // The size, found by seeking to the end and back to the start; nothing for what cannot seek
-    // (a pipe).
-    std::optional<std::uint64_t> SizeBySeeking();
+    // The size of a regular file; nothing for anything else (a pipe, a device, a folder).
+    std::optional<std::uint64_t> RegularFileSize();
     // Closes now and says whether the system took every byte.
     bool Close();
 

@@ -100,12 +100,13 @@ bool SystemFile::WriteAll(const Bytes& bytes) {
     return true;
 }
 
-std::optional<std::uint64_t> SystemFile::SizeBySeeking() {
-    const off_t size = ::lseek(Descriptor(*this), 0, SEEK_END);
-    if (size < 0 || ::lseek(Descriptor(*this), 0, SEEK_SET) != 0) {
+std::optional<std::uint64_t> SystemFile::RegularFileSize() {
+    struct stat status {};
+    if (::fstat(Descriptor(*this), &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_size < 0) {
         return std::nullopt;
     }
-    return static_cast<std::uint64_t>(size);
+    return static_cast<std::uint64_t>(status.st_size);
 }
 
 bool SystemFile::Close() {

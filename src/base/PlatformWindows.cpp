@@ -214,15 +214,14 @@ bool SystemFile::WriteAll(const Bytes& bytes) {
     return true;
 }
 
-std::optional<std::uint64_t> SystemFile::SizeBySeeking() {
-    // Seeking in a pipe or a device is undefined on Windows rather than refused.
-    LARGE_INTEGER end{};
-    if (::GetFileType(Native(*this)) != FILE_TYPE_DISK ||
-        !::SetFilePointerEx(Native(*this), LARGE_INTEGER{}, &end, FILE_END) ||
-        !::SetFilePointerEx(Native(*this), LARGE_INTEGER{}, nullptr, FILE_BEGIN)) {
+std::optional<std::uint64_t> SystemFile::RegularFileSize() {
+    // A file on a disk; a pipe or a console has a type of its own.
+    LARGE_INTEGER size{};
+    if (::GetFileType(Native(*this)) != FILE_TYPE_DISK || !::GetFileSizeEx(Native(*this), &size) ||
+        size.QuadPart < 0) {
         return std::nullopt;
     }
-    return static_cast<std::uint64_t>(end.QuadPart);
+    return static_cast<std::uint64_t>(size.QuadPart);
 }
 
 bool SystemFile::Close() {

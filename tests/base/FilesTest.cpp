@@ -149,8 +149,8 @@ TEST(ReadWholeFile, ReadsPipesToTheirEnd) {
 }
 #endif
 
-// A file that reports its size is read in a first piece and then in place; every size around
-// the pieces' edges comes back whole.
+// A regular file is read in one piece of the size it reports and one byte more; every size comes
+// back whole, and so does a file that reports less than it holds (Linux's /proc files report 0).
 TEST(ReadWholeFile, ReadsRegularFilesOfEverySize) {
     test::ScratchDir dir;
     for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{65535},
@@ -164,6 +164,12 @@ TEST(ReadWholeFile, ReadsRegularFilesOfEverySize) {
         test::WriteFileBytes(path, bytes);
         EXPECT_EQ(ReadWholeFile(path), bytes) << size << " bytes";
     }
+#ifdef __linux__
+    const Bytes status = ReadWholeFile("/proc/self/status");
+    const std::string text(status.begin(), status.end());
+    EXPECT_EQ(text.rfind("Name:", 0), 0u) << text;
+    EXPECT_NE(text.find("\nPid:"), std::string::npos) << text;
+#endif
 }
 
 TEST(ReadWholeFile, ReportsFilesItCannotOpenOrRead) {
