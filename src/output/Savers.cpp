@@ -73,7 +73,10 @@ std::vector<std::uint8_t> EncodeTilemapBin(const std::vector<TilemapEntry>& tile
         throw std::runtime_error(*refusal);
     }
     // The word stream is built from the offset indices, so compressed tilemaps carry them too.
-    const Bytes words = Flatten(OffsetTilemapTileIndices(tilemap, tileOffset), PackTilemapEntry);
+    const Bytes words = Flatten(tilemap, [tileOffset](TilemapEntry entry) {
+        entry.TileIndex += tileOffset;
+        return PackTilemapEntry(entry);
+    });
     const TilemapCodec& codec = FindCompressionFormat(format)->Tilemap;
     const auto encode =
         encoding == Encoding::Smallest && codec.Smallest != nullptr ? codec.Smallest : codec.Encode;
