@@ -198,8 +198,10 @@ struct BlockIndex {
     int SizeLog2 = 0;
 };
 
-// 2048 slots: room for 1024 blocks before the first growth.
-constexpr int InitialIndexSizeLog2 = 11;
+// At most 2048 slots at first, room for 1024 blocks before the first growth; fewer when fewer
+// blocks can come (a sprite's few cells), as every slot is cleared before the first lookup.
+constexpr int MaxInitialIndexSizeLog2 = 11;
+constexpr int MinIndexSizeLog2 = 4;
 
 // Blocks read and hashed ahead of their lookups (below): enough to hide the wait for their
 // slots, few enough to stay in the first-level cache however wide the image.
@@ -332,7 +334,8 @@ TileSet ExtractBlocks(std::vector<Tile> knownTiles, const IndexedImage& image,
     bool noTwins = true;
     if (removeDuplicates) {
         ReserveLarge(index.Blocks, knownBlocks + cells);
-        ResizeIndex(index, InitialIndexSizeLog2);
+        ResizeIndex(index, std::clamp(static_cast<int>(std::bit_width(2 * (knownBlocks + cells))),
+                                      MinIndexSizeLog2, MaxInitialIndexSizeLog2));
         // Known blocks that are equal are all indexed; a lookup names the first of them.
         Pixels known;
         for (std::size_t block = 0; block < knownBlocks; ++block) {
