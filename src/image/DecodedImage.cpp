@@ -205,7 +205,8 @@ std::size_t NextSlot(const PairIndex& pairs, std::size_t slot) {
 // when one is not.
 std::size_t IndexKnownPairs(const PairIndex& pairs, const std::uint8_t* rgba, std::uint8_t* out,
                             std::size_t start, std::size_t end) {
-    // Copies, which the stores to `out` (bytes, which may alias anything) do not make reload.
+    // Held in locals: read through `pairs`, they would be loaded again after every store to
+    // `out`, as stores of bytes may change anything.
     const std::uint64_t* keys = pairs.Keys.data();
     const std::array<std::uint8_t, 2>* indices = pairs.Indices.data();
     const int shift = 64 - pairs.SlotBits;

@@ -232,7 +232,7 @@ void ResizeIndex(BlockIndex& index, int sizeLog2) {
 // Adds a block to the index. `expectedBlocks` is how many blocks the index is likely to hold in
 // the end: when it fills, it grows towards the size that holds them, up to four times over at
 // once, rather than doubling each time (every rebuild places every block again). A guess too
-// high costs at most the fourfold.
+// high leaves the index at most four times the size it needs.
 void AddBlock(BlockIndex& index, const BlockHashes& hashes, std::size_t expectedBlocks) {
     const auto block = static_cast<std::uint32_t>(index.Blocks.size());
     const IndexedBlock entry{hashes.Home, hashes.Variants[0]};
