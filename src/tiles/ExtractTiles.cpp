@@ -40,10 +40,45 @@ struct BlockHashes {
     std::array<std::uint32_t, 4> Variants{};
 };
 
-// A variant's hash is its row words read as the digits of a number in this base (modulo 2^64).
-// The high half of the last product depends on every bit of every row, so it tells variants
-// apart as it is; the home is the variants' sum, mixed.
+// Without mirror variants, a block's hash is its row words read as the digits of a number in
+// base HashBase (modulo 2^64). With them, each of the four variants' hashes is a weighted sum of
+// its row words instead: a row and its mirror row (rows r and Rows - 1 - r) are weighed together,
+// as their sum and their difference, each with a weight of its own. Mirroring top-bottom swaps
+// the two rows, which only turns the difference's sign, so the exact block and its top-bottom
+// mirror come from the same two products, and the left-right mirror and the half turn from those
+// of the rows' byte reversals: half the multiplications of four numbers, and none waiting for
+// another. Either way the high half of a hash depends on every row, so it tells variants apart
+// as it is; the home is the variants' sum, mixed.
+//
+// The weight of a pair's sum is odd and that of its difference even, so that each row's own
+// weight (the two added or subtracted) is odd.
+struct PairWeights {
+    std::uint64_t Sum = 0;
+    std::uint64_t Difference = 0;
+};
+
 constexpr std::uint64_t HashBase = 0x9E3779B97F4A7C15ull;
+
+template <std::size_t Pairs>
+constexpr std::array<PairWeights, Pairs> MakePairWeights() {
+    // Successive values of a 64-bit mixing sequence.
+    std::uint64_t state = HashBase;
+    const auto next = [&state] {
+        std::uint64_t z = (state += HashBase);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    };
+    std::array<PairWeights, Pairs> weights{};
+    for (PairWeights& pair : weights) {
+        pair.Sum = next() | 1;
+        pair.Difference = next() & ~std::uint64_t{1};
+    }
+    return weights;
+}
+
+template <std::size_t Rows>
+constexpr std::array<PairWeights, Rows / 2> RowPairWeights = MakePairWeights<Rows / 2>();
 
 std::uint32_t HighHalf(std::uint64_t sum) {
     return static_cast<std::uint32_t>(sum >> 32);
@@ -56,27 +91,36 @@ std::uint64_t MixHash(std::uint64_t sum) {
     return sum ^ (sum >> 32);
 }
 
-// The exact block and the top-bottom mirror read the row words forwards and backwards; the
-// left-right mirror and the half turn read their byte reversals the same two ways. Always
-// inlined: called, it handed its hashes back through memory, which the scan then waited to read.
+// Adds a pair of rows' share to a variant's hash and to its top-bottom mirror's.
+void WeighRowPair(std::uint64_t upper, std::uint64_t lower, const PairWeights& weights,
+                  std::uint64_t& asTheyAre, std::uint64_t& upsideDown) {
+    const std::uint64_t sum = (upper + lower) * weights.Sum;
+    const std::uint64_t difference = (upper - lower) * weights.Difference;
+    asTheyAre += sum + difference;
+    upsideDown += sum - difference;
+}
+
+// Always inlined: called, it handed its hashes back through memory, which the scan then waited
+// to read.
 template <std::size_t Rows>
 [[gnu::always_inline]] inline BlockHashes HashBlock(const std::array<std::uint64_t, Rows>& rows,
                                                     bool withMirrors) {
     std::uint64_t exact = 0;
-    for (std::size_t row = 0; row < Rows; ++row) {
-        exact = (exact + rows[row]) * HashBase;
-    }
     if (!withMirrors) {
+        for (std::size_t row = 0; row < Rows; ++row) {
+            exact = (exact + rows[row]) * HashBase;
+        }
         return BlockHashes{MixHash(exact), {HighHalf(exact)}};
     }
     std::uint64_t leftRight = 0;
     std::uint64_t topBottom = 0;
     std::uint64_t both = 0;
-    for (std::size_t row = 0; row < Rows; ++row) {
-        const std::uint64_t upsideDown = rows[Rows - 1 - row];
-        leftRight = (leftRight + ReverseBytes(rows[row])) * HashBase;
-        topBottom = (topBottom + upsideDown) * HashBase;
-        both = (both + ReverseBytes(upsideDown)) * HashBase;
+    for (std::size_t pair = 0; pair < Rows / 2; ++pair) {
+        const std::uint64_t upper = rows[pair];
+        const std::uint64_t lower = rows[Rows - 1 - pair];
+        const PairWeights& weights = RowPairWeights<Rows>[pair];
+        WeighRowPair(upper, lower, weights, exact, topBottom);
+        WeighRowPair(ReverseBytes(upper), ReverseBytes(lower), weights, leftRight, both);
     }
     return BlockHashes{MixHash(exact + leftRight + topBottom + both),
                        {HighHalf(exact), HighHalf(leftRight), HighHalf(topBottom), HighHalf(both)}};
