@@ -21,6 +21,11 @@ std::string CountOf(std::size_t number, const std::string& noun) {
     return std::to_string(number) + " " + noun + (number == 1 ? "" : "s");
 }
 
+std::string HexByte(std::uint8_t byte) {
+    constexpr char Digits[] = "0123456789ABCDEF";
+    return {Digits[byte >> 4], Digits[byte & 0xF]};
+}
+
 std::string JoinList(const std::vector<std::string>& items, const std::string& lastJoiner) {
     std::string list;
     for (std::size_t i = 0; i < items.size(); ++i) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ std::string Quoted(const std::string& text);
 
 // The number and the noun, with an "s" unless the number is 1: "1 tile", "2 tiles".
 std::string CountOf(std::size_t number, const std::string& noun);
+
+// A byte as two upper-case hexadecimal digits: "0F", "A7".
+std::string HexByte(std::uint8_t byte);
 
 // The items joined by ", ", the last two by " lastJoiner " when one is given: "a, b or c".
 std::string JoinList(const std::vector<std::string>& items, const std::string& lastJoiner);

@@ -1,14 +1,15 @@
 // Reads the STC0 stream described in decompress/Stc0.hpp.
 #include "decompress/Stc0.hpp"
 
+#include "base/Text.hpp"
+
 #include <string>
 
 namespace kestrow {
 namespace {
 
 std::string Hex(unsigned byte) {
-    static const char digits[] = "0123456789ABCDEF";
-    return std::string("0x") + digits[(byte >> 4) & 0xF] + digits[byte & 0xF];
+    return "0x" + HexByte(static_cast<std::uint8_t>(byte));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Reads the STC4 stream described in decompress/Stc4.hpp.
 #include "decompress/Stc4.hpp"
 
+#include "base/Text.hpp"
 #include "decompress/Stc0.hpp"
 
 #include <string>
@@ -17,8 +18,7 @@ std::string At(std::size_t offset) {
 }
 
 std::string Hex(unsigned byte) {
-    static const char digits[] = "0123456789ABCDEF";
-    return std::string("0x") + digits[(byte >> 4) & 0xF] + digits[byte & 0xF];
+    return "0x" + HexByte(static_cast<std::uint8_t>(byte));
 }
 
 } // namespace

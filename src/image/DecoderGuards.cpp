@@ -5,6 +5,7 @@
 // walks the file as the decoder does and steps aside at every point where the decoder would stop.
 #include "image/DecoderGuards.hpp"
 
+#include "base/Text.hpp"
 #include "image/ImageLimits.hpp"
 #include "image/IndexedImage.hpp"
 
@@ -52,10 +53,7 @@ std::string PngChunkTypeName(std::uint32_t type) {
     for (int shift = 24; shift >= 0; shift -= 8) {
         const auto byte = static_cast<std::uint8_t>(type >> shift);
         letters += static_cast<char>(byte);
-        constexpr char Digits[] = "0123456789ABCDEF";
-        hex += hex.empty() ? "" : " ";
-        hex += Digits[byte >> 4];
-        hex += Digits[byte & 15];
+        hex += (hex.empty() ? "" : " ") + HexByte(byte);
     }
     const bool allLetters = std::all_of(letters.begin(), letters.end(), [](char c) {
         return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');

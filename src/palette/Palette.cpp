@@ -20,10 +20,8 @@ std::uint8_t ToSmsLevel(std::uint8_t channel) {
 }
 
 void AppendHexByte(std::string& text, std::uint8_t value) {
-    static constexpr char Digits[] = "0123456789ABCDEF";
     text += '$';
-    text += Digits[value >> 4];
-    text += Digits[value & 0xF];
+    text += HexByte(value);
 }
 
 // Joins one item per colour with ",", nothing before the first or after the last.

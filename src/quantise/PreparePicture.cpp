@@ -1,5 +1,6 @@
 #include "quantise/PreparePicture.hpp"
 
+#include "base/Text.hpp"
 #include "quantise/ChooseColours.hpp"
 #include "quantise/Oklab.hpp"
 
@@ -30,13 +31,7 @@ Color RgbOf(const RgbaColor& pixel) {
 }
 
 std::string HexOf(const Color& colour) {
-    static constexpr char Digits[] = "0123456789ABCDEF";
-    std::string text = "#";
-    for (const std::uint8_t channel : {colour.R, colour.G, colour.B}) {
-        text += Digits[channel >> 4];
-        text += Digits[channel & 0xF];
-    }
-    return text;
+    return "#" + HexByte(colour.R) + HexByte(colour.G) + HexByte(colour.B);
 }
 
 bool IsTransparent(const RgbaColor& pixel, const PrepareOptions& options) {
