@@ -170,14 +170,16 @@ SheetDescription ReadSheetDescription(const std::string& text) {
     Json json;
     try {
         json = Json::parse(text);
-    } catch (const Json::parse_error& error) {
-        // The library's message starts with its own tag in brackets.
+    } catch (const Json::exception& error) {
+        // The library's message starts with its own tag in brackets. Besides text that is not
+        // JSON, it refuses a number too large for any number type (a different exception).
         std::string message = error.what();
         const std::size_t tagEnd = message.find("] ");
         if (tagEnd != std::string::npos) {
             message.erase(0, tagEnd + 2);
         }
-        throw std::runtime_error("Not JSON: " + message);
+        const bool syntax = dynamic_cast<const Json::parse_error*>(&error) != nullptr;
+        throw std::runtime_error((syntax ? "Not JSON: " : "Can't read the JSON: ") + message);
     }
     if (!json.is_object() || !json.contains("frames")) {
         throw std::runtime_error("No \"frames\" at the top level.");

@@ -69,6 +69,9 @@ TEST(SheetDescription, RefusesWhatItCannotRead) {
         std::string Message;
     } cases[] = {
         {"{\"frames\": [", "Not JSON: ..."},
+        // A number past every number type; it used to escape as the library's own exception.
+        {R"({"frames": [{"frame": {"x": 1e999999, "y": 0, "w": 8, "h": 8}}]})",
+         "Can't read the JSON: number overflow parsing '1e999999'"},
         {"[1, 2]", "No \"frames\" at the top level."},
         {R"({"frames": 3})", "\"frames\" is neither an object nor an array."},
         {R"({"frames": []})", "\"frames\" lists no frame."},
